@@ -1,0 +1,58 @@
+// The one way out of a computation: points for named charts and series, log
+// lines, progress, and a poll once per step that honours Pause. Chart and
+// series names are the captions the windows show. The default implementation
+// does nothing, so a computation without a window costs a virtual call at most.
+#pragma once
+
+#include <string_view>
+
+namespace hhlab {
+
+// The text areas a computation writes to.
+enum class Memo {
+  Params,    // parameter log: every applied assignment
+  Simplex,   // fit log: fit progress and file-format messages
+  Coe,       // fitted-coefficient display
+  Messages,  // the messages window
+};
+
+enum class MemoColour { Default, Red, Purple };
+
+class RunObserver {
+ public:
+  virtual ~RunObserver() = default;
+
+  // False when nobody draws: the run driver then skips forming plot points.
+  virtual bool WantsPlot() const { return false; }
+  virtual void Point(std::string_view chart, std::string_view series, double x, double y) {
+    (void)chart, (void)series, (void)x, (void)y;
+  }
+  // Empties a series; an empty series name empties every series of the chart.
+  virtual void ClearSeries(std::string_view chart, std::string_view series) { (void)chart, (void)series; }
+  virtual void SetSeriesActive(std::string_view chart, std::string_view series, bool active) {
+    (void)chart, (void)series, (void)active;
+  }
+  // Range and title of a chart axis ("bottom", "left", "right"); min > max keeps the range.
+  virtual void SetAxis(std::string_view chart, std::string_view axis, double min, double max,
+                       std::string_view title) {
+    (void)chart, (void)axis, (void)min, (void)max, (void)title;
+  }
+  // A text label of a window ("Time=", the sample-file label, a status label).
+  virtual void Label(std::string_view label, std::string_view text) { (void)label, (void)text; }
+
+  virtual void MemoLine(Memo memo, std::string_view line) { (void)memo, (void)line; }
+  virtual void MemoCleared(Memo memo) { (void)memo; }
+  virtual void MemoColourChanged(Memo memo, MemoColour colour) { (void)memo, (void)colour; }
+
+  // Progress of a long operation, fraction in [0, 1].
+  virtual void Progress(double fraction, std::string_view what) { (void)fraction, (void)what; }
+
+  // Called once per step. Blocks while the user has paused; returns false
+  // when a stop has been requested (operations that can stop then end early).
+  virtual bool Poll() { return true; }
+};
+
+// Shared do-nothing observer.
+RunObserver& NullObserver();
+
+}  // namespace hhlab

@@ -1,0 +1,86 @@
+#include "core/session.h"
+
+#include <cmath>
+#include <filesystem>
+
+namespace hhlab {
+
+RunObserver& NullObserver() {
+  static RunObserver none;  // stateless: every method is a no-op
+  return none;
+}
+
+int32_t StepsFor(double t_end, double dt) {
+  if (!(dt > 0) || !(t_end > 0)) return 0;
+  const double q = std::trunc(t_end / dt);
+  if (!(q < kMaxSteps)) return kMaxSteps;
+  return static_cast<int32_t>(q);
+}
+
+Session::Session() : observer_(&NullObserver()), rng_(0x5eed) {}
+
+void Session::SetDt(double dt) {
+  run.dt = dt;
+  RecomputeSteps();
+}
+
+void Session::SetTEnd(double t_end) {
+  run.t_end = t_end;
+  RecomputeSteps();
+}
+
+void Session::RecomputeSteps() { run.NSteps = StepsFor(run.t_end, run.dt); }
+
+std::string Session::PathInWorkDir(std::string_view name) const {
+  std::filesystem::path p{std::string(name)};
+  if (p.is_absolute() || workDir.empty()) return p.string();
+  return (std::filesystem::path(workDir) / p).string();
+}
+
+std::vector<std::string>& Session::MemoLines(Memo memo) {
+  switch (memo) {
+    case Memo::Params: return logs.ParamsMemo;
+    case Memo::Simplex: return logs.SimplexMemo;
+    case Memo::Coe: return logs.CoeMemo;
+    case Memo::Messages: break;
+  }
+  return logs.Messages;
+}
+
+void Session::Log(Memo memo, std::string line) {
+  observer_->MemoLine(memo, line);
+  MemoLines(memo).push_back(std::move(line));
+}
+
+void Session::ClearMemo(Memo memo) {
+  MemoLines(memo).clear();
+  observer_->MemoCleared(memo);
+}
+
+void Session::SetMemoColour(Memo memo, MemoColour colour) { observer_->MemoColourChanged(memo, colour); }
+
+void Session::Seed(uint64_t seed) {
+  rng_.seed(seed);
+  hasSpareNormal_ = false;
+}
+
+double Session::Uniform() { return std::uniform_real_distribution<double>(0.0, 1.0)(rng_); }
+
+double Session::StandardNormal() {
+  if (hasSpareNormal_) {
+    hasSpareNormal_ = false;
+    return spareNormal_;
+  }
+  double v1, v2, r;
+  do {
+    v1 = 2.0 * Uniform() - 1.0;
+    v2 = 2.0 * Uniform() - 1.0;
+    r = v1 * v1 + v2 * v2;
+  } while (r >= 1.0 || r == 0.0);
+  const double f = std::sqrt(-2.0 * std::log(r) / r);
+  spareNormal_ = v1 * f;
+  hasSpareNormal_ = true;
+  return v2 * f;
+}
+
+}  // namespace hhlab

@@ -1,0 +1,186 @@
+#include "engine/object/neuron.h"
+
+#include <cmath>
+
+namespace hhlab {
+
+Order OrderOf(const std::string& HH_order) {
+  if (HH_order == "1-point") return Order::OnePoint;
+  if (HH_order == "2-points") return Order::TwoPoints;
+  return Order::None;
+}
+
+void TNeuron::SetProperties(const NeuronProperties& p) {
+  P = p;
+  PropertiesChanged();
+}
+
+TCondBasedNrn::TCondBasedNrn(Session& session) : TNeuron(session) {
+  for (auto& slot : slots_) slot = std::make_unique<TNullChannel>(*this);
+}
+
+void TCondBasedNrn::PropertiesChanged() { order_ = OrderOf(P.HH_order); }
+
+void TCondBasedNrn::Init() {
+  S.V = P.Vrest;
+  S.VatE = P.Vrest;
+  S.dVdt = 0;
+  S.Iden = 0;
+  S.Ca = P.Ca_rest;
+  S.phase = kPhaseIdle;
+  S.tSpike = -888;
+  S.VT = 100;
+  P.FoverRT = P.Faraday / P.Rgas / P.Temp / 1000.0;
+  if (P.ThrModel == 1) P.IfBlockNa = 1;  // the threshold model has no Na current
+  InitCa();
+  AllSteady();
+  SolveRest();
+}
+
+void TCondBasedNrn::InitCa() {
+  S.Ca = P.Ca_rest;
+  TChannel& CaH = *slots_[kSlotCaH];
+  CaH.SteadyState();
+  const double ICaH = CaH.Current();
+  // Ca at which removal balances the resting CaH influx.
+  S.Ca = P.Ca_rest - P.tau_Ca * ICaH / 2.0 / P.Faraday / P.dCa * 1e6;
+}
+
+void TCondBasedNrn::AllSteady() {
+  for (auto& slot : slots_) slot->SteadyState();
+}
+
+void TCondBasedNrn::CaStep(double ICa) {
+  // Valence 2; 1e6 turns mA/cm^2 / (C/mol cm) into mM/s.
+  S.Ca += dt() * (-ICa / 2.0 / P.Faraday / P.dCa * 1e6 - (S.Ca - P.Ca_rest) / P.tau_Ca);
+}
+
+void TCondBasedNrn::ComputeGSum() {
+  const NeuronState& s = S;
+  // The H slot is left out of the total conductance.
+  S.gSum = slots_[kSlotNa]->Fraction(s.mm, s.hh, s.ii) * P.gNa +
+           slots_[kSlotK]->Fraction(s.nn, s.yK, 0) * P.gK +
+           slots_[kSlotKA]->Fraction(s.nA, s.lA, 0) * P.gKA +
+           slots_[kSlotKM]->Fraction(s.nM, 0, 0) * P.gKM +
+           slots_[kSlotKD]->Fraction(s.xD, s.yD, 0) * P.gKD +
+           slots_[kSlotNaR]->Fraction(s.mmR, s.hhR, 0) * P.gNaR +
+           slots_[kSlotAHP]->Fraction(s.wAHP, 0, 0) * P.gAHP +
+           slots_[kSlotCaH]->Fraction(s.mCaH, s.hCaH, s.kCaH) * P.gCaH +
+           slots_[kSlotCaT]->Fraction(s.mCaT, s.hCaT, 0) * P.gCaT +
+           slots_[kSlotKCa]->Fraction(s.nKCa, 0, 0) * P.gKCa +
+           slots_[kSlotNaP]->Fraction(s.mNaP, 0, 0) * P.gNaP +
+           slots_[kSlotBst]->Fraction(s.mBst, 0, 0) * P.gBst;
+}
+
+void TCondBasedNrn::IonicCurrents(double& Iion, double& gSum) {
+  double I = 0;
+  for (int k = kSlotNa; k <= kSlotAHP; ++k) I += slots_[k]->Current();
+  const double ICaH = slots_[kSlotCaH]->Current();
+  const double ICaT = slots_[kSlotCaT]->Current();
+  CaStep(ICaT + ICaH);
+  I += ICaH + ICaT;
+  I += slots_[kSlotKCa]->Current();
+  I += slots_[kSlotNaP]->Current();
+  I += slots_[kSlotBst]->Current();
+  Iion = -I;
+  ComputeGSum();
+  gSum = S.gSum;
+}
+
+void TCondBasedNrn::SolveRest() {
+  double Iion = 0, gSum = 0;
+  // Leak parameter that the chosen mode derives from the active conductance.
+  auto deriveLeak = [&] {
+    if (P.IfSet_gL_or_tau == 2) {
+      P.gL = P.Cm / P.tau_m - gSum;
+    } else {
+      P.tau_m = P.Cm / (gSum + P.gL);
+    }
+  };
+  IonicCurrents(Iion, gSum);
+  deriveLeak();
+  if (P.IfSet_VL_or_Vrest == 2) {
+    // A vanishing leak carries no current whatever VL is; VL = Vrest keeps it finite.
+    P.VL = P.gL != 0 ? P.Vrest - Iion / P.gL : P.Vrest;
+    return;
+  }
+  // Relax Vrest toward the zero of the total current with VL fixed.
+  for (int i = 1;; ++i) {
+    S.V = P.Vrest;
+    InitCa();
+    AllSteady();
+    IonicCurrents(Iion, gSum);
+    P.Vrest += dt() / P.Cm * (Iion - (P.Vrest - P.VL) * P.gL);
+    deriveLeak();
+    if ((std::abs(S.V - P.Vrest) < 1e-7 && i > 1000) || i == 10000) break;
+  }
+  S.V = P.Vrest;
+}
+
+void TCondBasedNrn::Step(double uDen, double sDen, double uSom, double sSom, double tt, double Iinj,
+                         double Vcmd) {
+  CondBasedStep(uDen, sDen, uSom, sSom, tt, Iinj, Vcmd);
+}
+
+void TCondBasedNrn::CondBasedStep(double uDen, double sDen, double uSom, double sSom, double tt,
+                                  double Iinj, double Vcmd) {
+  const double h = dt();
+  S.Vold = S.V;
+  const double dVdtOld = S.dVdt;
+
+  // Channel currents; the order matters: KCa sees the Ca updated by CaH and CaT.
+  double I = slots_[kSlotNaR]->Current();
+  I += slots_[kSlotNa]->Current();
+  I += slots_[kSlotK]->Current();
+  I += slots_[kSlotKM]->Current();
+  I += slots_[kSlotKA]->Current();
+  I += slots_[kSlotKD]->Current();
+  const double ICaH = slots_[kSlotCaH]->Current();
+  const double ICaT = slots_[kSlotCaT]->Current();
+  CaStep(ICaT + ICaH);
+  I += ICaH + ICaT;
+  I += slots_[kSlotKCa]->Current();
+  I += slots_[kSlotH]->Current();
+  I += slots_[kSlotAHP]->Current();
+  I += slots_[kSlotBst]->Current();
+  I += slots_[kSlotNaP]->Current();
+
+  const double IL = (S.V - P.VL) * P.gL * Unblocked(P.IfBlockPass);
+  S.Isum = -I - IL + Iinj;
+  // Synaptic-type input: current, conductance reversing at -0.07 V, and the
+  // NMDA-like quadratic term.
+  const double dV = S.V - P.Vrest;
+  const double Iext = uDen + uSom - (sDen + sSom) * (S.V + 0.07) - tt * dV * dV;
+
+  switch (order_) {
+    case Order::OnePoint:
+      S.dVdt = (S.Isum + Iext) / P.Cm;
+      S.V += h * S.dVdt;
+      break;
+    case Order::TwoPoints: {
+      // Soma V and dendrite VatE coupled by gd = ro gs; the dendritic input
+      // enters with its rate of change (Q) as a distributed cable would.
+      const double gs = P.Cm / P.tau_m;
+      const double gd = P.ro * gs;
+      S.Iden_old = S.Iden;
+      S.Isom_old = S.Isom;
+      S.Iden = uDen - sDen * (S.V + 0.07);
+      S.Isom = uSom - sSom * (S.V + 0.07);
+      const double Q = 0.5 * P.tau_m * (S.Iden - S.Iden_old) / h + 1.5 * S.Iden;
+      const double Vd = S.VatE;
+      S.VatE = Vd + (h / P.tau_m) * (-(Vd - P.Vrest) - (P.ro + 2) * (Vd - S.V) + 2 * Q / gd);
+      S.V += (h / P.tau_m) * (P.ro * (Vd - S.V) + S.Isum / gs + S.Isom / gs);
+      break;
+    }
+    case Order::None:
+      break;
+  }
+
+  S.dVdt = (S.V - S.Vold) / h;
+  S.d2Vdt2 = (S.dVdt - dVdtOld) / h;
+  if (P.If_I_V_or_g == 1 || P.If_I_V_or_g == 3) S.V = Vcmd;
+  S.PSC = (Iext + S.Isum) * P.Square * 1e9;
+  ComputeGSum();
+}
+
+}  // namespace hhlab

@@ -1,0 +1,121 @@
+// Neurons of the object engine: the abstract TNeuron and the conductance-based
+// TCondBasedNrn with its thirteen channel slots, resting-state solver, calcium
+// dynamics and the membrane update for one compartment or soma plus dendrite.
+#pragma once
+
+#include <array>
+#include <memory>
+
+#include "core/neuron_properties.h"
+#include "core/neuron_state.h"
+#include "core/session.h"
+#include "engine/object/channel.h"
+
+namespace hhlab {
+
+// Integration scheme, resolved from HH_order when the neuron is created.
+enum class Order { OnePoint, TwoPoints, None };
+Order OrderOf(const std::string& HH_order);
+
+class TNeuron {
+ public:
+  virtual ~TNeuron() = default;
+  TNeuron(const TNeuron&) = delete;
+  TNeuron& operator=(const TNeuron&) = delete;
+
+  // Brings the neuron to its resting state.
+  virtual void Init() = 0;
+  // Advances the neuron by dt. uDen, sDen: input current (mA/cm^2) and
+  // conductance (mS/cm^2, reversal -0.07 V), on the dendrite in "2-points";
+  // uSom, sSom: the same pair on the soma; tt: coefficient of -tt (V - Vrest)^2;
+  // Iinj: injected current density; Vcmd: clamp command (V).
+  virtual void Step(double uDen, double sDen, double uSom, double sSom, double tt, double Iinj,
+                    double Vcmd) = 0;
+
+  // Takes a copy of the parameter record; the neuron then ignores later edits.
+  void SetProperties(const NeuronProperties& p);
+
+  NeuronProperties P;
+  NeuronState S;
+
+  Session& session() const { return session_; }
+  double t() const { return session_.run.t; }
+  double dt() const { return session_.run.dt; }
+
+ protected:
+  explicit TNeuron(Session& session) : session_(session) {}
+  virtual void PropertiesChanged() {}
+
+ private:
+  Session& session_;
+};
+
+// Channel slots of a conductance-based neuron.
+enum Slot : int {
+  kSlotNa = 0,
+  kSlotK = 1,
+  kSlotKA = 2,
+  kSlotKM = 3,
+  kSlotKD = 4,
+  kSlotH = 5,
+  kSlotNaR = 6,
+  kSlotAHP = 7,
+  kSlotCaH = 8,
+  kSlotCaT = 9,
+  kSlotKCa = 10,
+  kSlotNaP = 11,
+  kSlotBst = 12,
+  kSlotCount = 13,
+};
+
+// Fixed Ca reversal of the CaH and CaT channels, V.
+inline constexpr double kVCa = 0.12;
+
+class TCondBasedNrn : public TNeuron {
+ public:
+  void Init() override;
+  void Step(double uDen, double sDen, double uSom, double sSom, double tt, double Iinj,
+            double Vcmd) override;
+
+  // Ca concentration update by the Ca current density ICa (mA/cm^2): influx
+  // into a shell of depth dCa, removal toward Ca_rest with tau_Ca.
+  void CaStep(double ICa);
+  void ComputeGSum();
+  void AllSteady();
+  void InitCa();
+  // Sum of the channel currents (inward positive, leak and inputs excluded)
+  // and the active conductance, each channel advanced by one step.
+  void IonicCurrents(double& Iion, double& gSum);
+  // Resting state and the leak parameters that make it consistent.
+  void SolveRest();
+
+  TChannel& Channel(int slot) { return *slots_[slot]; }
+  const TChannel& Channel(int slot) const { return *slots_[slot]; }
+  Order order() const { return order_; }
+
+ protected:
+  explicit TCondBasedNrn(Session& session);
+  // Installs a channel in a slot (constructors of the families).
+  template <class C>
+  void Fill(int slot) {
+    slots_[slot] = std::make_unique<C>(*this);
+  }
+  // Resurgent Na slot by NaR_type: "Zastek" -> TCalmarNaR, "Cummins" ->
+  // TCumNaR, anything else leaves the slot empty.
+  void FillNaR(const std::string& NaR_type);
+  void PropertiesChanged() override;
+  // The conductance-based membrane step shared with the threshold neuron.
+  void CondBasedStep(double uDen, double sDen, double uSom, double sSom, double tt, double Iinj,
+                     double Vcmd);
+
+ private:
+  std::array<std::unique_ptr<TChannel>, kSlotCount> slots_;
+  Order order_ = Order::None;
+};
+
+inline const NeuronProperties& TChannel::P() const { return Nrn.P; }
+inline NeuronState& TChannel::S() const { return Nrn.S; }
+inline double TChannel::dt() const { return Nrn.dt(); }
+inline double TChannel::V_mV() const { return Nrn.S.V * 1000.0; }
+
+}  // namespace hhlab

@@ -109,9 +109,9 @@ TEST(Factory, ThresholdNeuronHasNoNaAndItsOwnSlots) {
        {{kSlotK, T<TLyleK>()}, {kSlotKA, T<TLyleKA>()}, {kSlotKM, T<TLyleKM>()}, {kSlotKD, T<TLyleKD>()},
         {kSlotH, T<TLyleH>()}, {kSlotNaR, T<TLyleNaR>()}, {kSlotAHP, T<TAHP>()}}},
       {"Migliore", T<TThreshNrn>(), {{kSlotK, T<TMigliK>()}}},
-      // The resurgent Na of the Cummins threshold neuron ignores NaR_type ("Zastek" here).
+      // The resurgent Na of the Cummins threshold neuron follows NaR_type ("Zastek" here).
       {"Cummins", T<TThreshNrn>(),
-       {{kSlotK, T<TCumK>()}, {kSlotKA, T<TCumKA>()}, {kSlotKD, T<TCumKD>()}, {kSlotNaR, T<TCumNaR>()},
+       {{kSlotK, T<TCumK>()}, {kSlotKA, T<TCumKA>()}, {kSlotKD, T<TCumKD>()}, {kSlotNaR, T<TCalmarNaR>()},
         {kSlotAHP, T<TAHP>()}, {kSlotCaH, T<TCumCaH>()}, {kSlotCaT, T<TCumCaT>()}}},
       {"Chow", T<TThreshNrn>(), {{kSlotK, T<TChowK>()}}},
       {"Passive", T<TThreshNrn>(), {}},
@@ -124,6 +124,23 @@ TEST(Factory, ThresholdNeuronHasNoNaAndItsOwnSlots) {
     EXPECT_EQ(std::type_index(typeid(*nrn)), c.neuron);
     ExpectSlots(*nrn, c.slots);
   }
+  auto s = PresetSession("Cummins", "1-point", "Cummins");
+  s->NP.ThrModel = 1;
+  auto nrn = CreateNrn(s->NP, *s);
+  TChannel& naR = ChannelOf(*nrn, kSlotNaR);
+  EXPECT_EQ(std::type_index(typeid(naR)), T<TCumNaR>());
+}
+
+// TCumNaR evaluates every rate in the inverse form: with the "Zastek"
+// coefficients that form has a pole at -30 mV and negative rates above it,
+// which is why the Cummins threshold neuron takes its NaR by NaR_type.
+TEST(Factory, ZastekCoefficientsDoNotFitTheInverseForm) {
+  auto s = PresetSession("Cummins", "1-point", "Zastek");
+  const CumNaRRates r = CumNaRRatesAt(s->NP, -29);
+  EXPECT_LT(r.m.inf, 0.0);
+  const TwoGateRates z = ZastekNaRRates(s->NP, -29);
+  EXPECT_GT(z.m.inf, 0.0);
+  EXPECT_LT(z.m.inf, 1.0);
 }
 
 TEST(Factory, ThrModelOverridesLifAndLifOverridesTheFamily) {

@@ -41,7 +41,10 @@ TThreshNrn::TThreshNrn(Session& s, const NeuronProperties& p) : TCondBasedNrn(s)
       Fill<TCumK>(kSlotK);
       Fill<TCumKA>(kSlotKA);
       Fill<TCumKD>(kSlotKD);
-      Fill<TCumNaR>(kSlotNaR);  // whatever NaR_type says
+      // The resurgent Na follows NaR_type as in the conductance-based neuron:
+      // the inverse-form TCumNaR with the "Zastek" coefficients has a pole at
+      // -30 mV and negative rates above it.
+      FillNaR(p.NaR_type);
       Fill<TAHP>(kSlotAHP);
       Fill<TCumCaH>(kSlotCaH);
       Fill<TCumCaT>(kSlotCaT);

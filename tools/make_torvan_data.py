@@ -160,9 +160,11 @@ ZERO_FILE = ("zero.d", 0.01, 0.001)
 
 
 def write_rows(path, rows, scx):
+    # Times in their shortest exact form: the reader's j dt / scx_Smpl then
+    # meets them bit for bit, so row j takes line j + 1 with no interpolation.
     with open(path, "w", newline="\n") as f:
         for t, g in rows:
-            f.write("%.10g %.10g\n" % (t / scx, g))
+            f.write("%r %.10g\n" % (t / scx, g))
 
 
 def main():

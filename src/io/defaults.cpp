@@ -71,6 +71,9 @@ void SetDefaultParameters(Session& s) {
   P.IfMinf = 0;
   P.n_AP = 0.5;
   r.Iind = 100;
+  // No file can set the stimulus frequency: a value left by a built-in
+  // two-pulse sample would turn a file's current step into a sine.
+  r.Freq_Iind = 0;
   r.du_Reset = 0;
   r.ss = 0;
   r.uu = 0;

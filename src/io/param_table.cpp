@@ -310,6 +310,12 @@ constexpr auto kTable = std::to_array<ParamInfo>({
     Entry<&RG::n_Write>("n_Write", kCli, kNone, ParamCheck::AtLeastOne, "write every n_Write steps"),
     Entry<&RG::tau1>("tau1", kCli, kMilliSecond, ParamCheck::Any,
                      "threshold model: target of the burst gate during a spike"),
+
+    // ---- Stimulus settings of the main window ---------------------------------
+    Entry<&RG::Freq_Iind>("Freq_Iind", kCli, kHertz, ParamCheck::NonNegative,
+                          "sine frequency of the injected current, or pulse rate when t_Iind < 5 ms"),
+    Entry<&RG::tt>("tt", kCli, kSlope, ParamCheck::Any,
+                   "slope of the voltage-dependent input -tt (V - Vrest)^2"),
 });
 
 // Levenshtein distance, ignoring case.

@@ -14,6 +14,7 @@
 #include "io/load_sequence.h"
 #include "io/samples.h"
 #include "support/sessions.h"
+#include "support/stimulus.h"
 #include "support/temp_dir.h"
 
 namespace hhlab {
@@ -55,19 +56,6 @@ TEST(DataDir, ThisBuildFindsTheShippedDataSet) {
     for (const BuiltinSample& b : table) EXPECT_TRUE(fs::is_regular_file(dir + std::string(b.file))) << b.file;
 }
 
-// The clamp command of a run at time t: Vh in the window [t_IindShift,
-// t_IindShift + t_Iind], or pulses of t_Iind at multiples of 1/Freq_Iind
-// (at most 11, counted from 0) when Freq_Iind > 0 and t_Iind < 5 ms.
-double Command(const Session& s, double t) {
-  const RunGlobals& r = s.run;
-  if (r.Freq_Iind > 0 && r.t_Iind < 0.005) {
-    const double k = std::trunc(t * r.Freq_Iind);
-    const double tk = k / r.Freq_Iind;
-    return tk < t && t < tk + r.t_Iind && k <= 10 ? r.Vh : s.NP.Vrest;
-  }
-  return r.t_IindShift <= t && t <= r.t_IindShift + r.t_Iind ? r.Vh : s.NP.Vrest;
-}
-
 // Runs the built-in configuration's sample (already loaded into s) on a
 // squid-axon neuron and returns the largest difference between the sample
 // and the conductance read-out, relative to the sample's peak.
@@ -77,7 +65,7 @@ double WorstRelativeMismatch(Session& s) {
   for (int i = 1; i <= s.run.NSteps; ++i) {
     s.run.iStep = i;
     s.run.t = i * s.run.dt;
-    nrn->Step(0, 0, 0, 0, 0, 0, Command(s, s.run.t));
+    nrn->Step(0, 0, 0, 0, 0, 0, test::ClampCommandAt(s, s.run.t));
     const NeuronState& S = nrn->S;
     const double Vmod = S.PSC / (s.NP.Square * 1e9) / (S.Vold - s.run.Vrev_g);
     const double sample = s.samples.at(i, s.samples.Smpl);

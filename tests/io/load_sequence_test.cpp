@@ -77,6 +77,17 @@ TEST(Defaults, DefaultParametersAloneAreTheMiglioreCurrentClamp) {
   EXPECT_EQ(s.run.KeepParams, 0);
 }
 
+TEST(Defaults, FileLoadClearsTheStimulusFrequencyOfABuiltInSample) {
+  Session s;
+  SetDefaultParameters(s);
+  SetDefaultConfiguration(s);
+  s.samples.Smpl = 8;  // two pulses at 259.7 Hz
+  LoadSampleParameters(s);
+  ASSERT_GT(s.run.Freq_Iind, 0);
+  SetDefaultParameters(s);  // the first step of every file load
+  EXPECT_EQ(s.run.Freq_Iind, 0);
+}
+
 TEST(Defaults, KeepParamsKeepsTheCurrentSlowSodiumConstants) {
   Session s = StartUp();
   s.run.KeepParams = 0;  // as after a file load

@@ -17,9 +17,14 @@ struct FileCloser {
 }  // namespace
 
 std::string ReadTextFile(const std::string& path) {
+  namespace fs = std::filesystem;
   if (path.empty()) throw IOError("No file name given");
   std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) throw IOError("Is a folder, not a file", path);
+  const fs::file_status status = fs::status(path, ec);
+  if (!fs::exists(status)) throw IOError("Cannot open file: it does not exist", path);
+  if (fs::is_directory(status)) throw IOError("Is a folder, not a file", path);
+  // A device or a pipe may never end.
+  if (!fs::is_regular_file(status)) throw IOError("Not a regular file", path);
   std::unique_ptr<std::FILE, FileCloser> f(std::fopen(path.c_str(), "rb"));
   if (!f) throw IOError("Cannot open file", path);
   std::string text;
@@ -27,6 +32,7 @@ std::string ReadTextFile(const std::string& path) {
   for (;;) {
     const size_t n = std::fread(buffer, 1, sizeof buffer, f.get());
     text.append(buffer, n);
+    if (text.size() > kMaxTextFileBytes) throw IOError("File too large to be a parameter or sample file", path);
     if (n < sizeof buffer) break;
   }
   if (std::ferror(f.get())) throw IOError("Cannot read file", path);

@@ -167,6 +167,10 @@ TEST(ReadSample, FilesThatCannotBeUsed) {
   }
   s.samples.SmplFile[2] = "";
   EXPECT_THROW(ReadSample(s), Error);
+  s.samples.SmplFile[2] = "/dev/zero";  // would never end
+  EXPECT_THROW(ReadSample(s), Error);
+  s.samples.SmplFile[2] = dir.path().string();
+  EXPECT_THROW(ReadSample(s), Error);
   dir.Write("empty.d", "\n\n");
   s.samples.SmplFile[2] = "empty.d";
   EXPECT_THROW(ReadSample(s), Error);

@@ -218,6 +218,8 @@ TEST(LoadParameterFile, UnreadableFileStopsAfterTheDefaults) {
   }
   EXPECT_EQ(f.s.NP.HH_type, "Migliore");
   EXPECT_EQ(f.s.NP.If_I_V_or_g, 2);
+  f.s.ParamFileName.clear();
+  EXPECT_THROW(LoadParameterFile(f.s), Error);
 }
 
 TEST(BuiltinSamples, SettingsOfEachSampleByIon) {

@@ -68,6 +68,15 @@ TEST(ParamTable, DisplayFactorsAreThoseOfTheWindows) {
     EXPECT_EQ(FindParam(c.name)->displayFactor, c.factor) << c.name;
 }
 
+TEST(ParamTable, ValuesAsText) {
+  Session s;
+  SetDefaultParameters(s);
+  EXPECT_EQ(ParamValueText(*FindParam("dt"), s), "5e-05");
+  EXPECT_EQ(ParamValueText(*FindParam("Vrest"), s), "-0.064");
+  EXPECT_EQ(ParamValueText(*FindParam("n_Draw"), s), "5");
+  EXPECT_EQ(ParamValueText(*FindParam("HH_type"), s), "Migliore");
+}
+
 TEST(ParamTable, ClosestNamesForATypo) {
   EXPECT_EQ(ClosestParamNames("gNA").front(), "gNa");
   EXPECT_EQ(ClosestParamNames("tend").front(), "t_end");

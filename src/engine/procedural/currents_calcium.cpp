@@ -1,0 +1,57 @@
+// Ca currents and the inner Ca concentration of the procedural engine.
+#include "core/family.h"
+#include "engine/procedural/currents.h"
+#include "engine/procedural/kinetics_common.h"
+#include "engine/procedural/kinetics_cummins.h"
+
+namespace hhlab {
+
+double ComputeICaH(Session& s) {
+  const NeuronProperties& P = s.NP;
+  NeuronState& S = s.NV;
+  const double dt = s.run.dt;
+  const double x = S.V * 1000.0;
+  double I;
+  if (s.proc.dispatch.family == Family::Cummins) {
+    Relax(S.mCaH, dt, CumCaHActivation(x));
+    Relax(S.hCaH, dt, CumCaHInactivation(x));
+    Relax(S.kCaH, dt, CumCaHSecond(x));
+    I = S.mCaH * S.hCaH * S.kCaH * P.gCaH * (S.V - kVCaFixed);
+  } else {
+    // Reversal from the Ca of the start of the step.
+    const double ECa = NernstCa(P, S.Ca);
+    Relax(S.mCaH, dt, CaHActivation(x));
+    Relax(S.hCaH, dt, CaHInactivation(x));
+    I = S.mCaH * S.mCaH * S.hCaH * P.gCaH * (S.V - ECa);
+  }
+  s.proc.ICaH = I;
+  return I;
+}
+
+double ComputeICaT(Session& s) {
+  const NeuronProperties& P = s.NP;
+  NeuronState& S = s.NV;
+  const double dt = s.run.dt;
+  const double x = S.V * 1000.0;
+  double I;
+  if (s.proc.dispatch.family == Family::Cummins) {
+    Relax(S.mCaT, dt, CumCaTActivation(x));
+    Relax(S.hCaT, dt, CumCaTInactivation(x));
+    I = S.mCaT * S.hCaT * P.gCaT * (S.V - kVCaFixed);
+  } else {
+    Relax(S.mCaT, dt, CaTActivation(x));
+    Relax(S.hCaT, dt, CaTInactivation(x));
+    I = S.mCaT * S.mCaT * S.hCaT * P.gCaT * (S.V - kVCaFixed);
+  }
+  s.proc.ICaT = I;
+  return I;
+}
+
+void CalciumStep(Session& s) {
+  const NeuronProperties& P = s.NP;
+  const double ICa = s.proc.ICaT + s.proc.ICaH;
+  // Valence 2; 1e6 turns mA/cm^2 / (C/mol cm) into mM/s.
+  s.NV.Ca += s.run.dt * (-ICa / 2.0 / P.Faraday / P.dCa * 1e6 - (s.NV.Ca - P.Ca_rest) / P.tau_Ca);
+}
+
+}  // namespace hhlab

@@ -39,6 +39,10 @@ void PrepareRun(Session& s) {
   S.phase = kPhaseIdle;
 
   InitGatesAndRest(s);
+  // With VL fixed the solver moves Vrest; the dendrite and the previous-step
+  // voltage start at the potential found, not at the one the solver began from.
+  S.VatE = s.NP.Vrest;
+  S.Vold = s.NP.Vrest;
   if (table) {
     s.thr.ThrTable = table->values;
     s.thr.ThrTableStep = table->step;

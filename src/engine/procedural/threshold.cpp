@@ -37,6 +37,7 @@ std::optional<ThresholdTable> ReadThresholdTable(const Session& s) {
   const std::string path = s.PathInWorkDir(ThresholdFileName(s.NP));
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) return std::nullopt;
+  if (!std::filesystem::is_regular_file(path, ec)) throw IOError("the threshold table is not a file", path);
   std::ifstream in(path);
   if (!in) throw IOError("cannot open the threshold table", path);
 

@@ -21,6 +21,7 @@ void PrepareRun(Session& s) {
   S.V = Vrest;
   S.VatE = Vrest;
   S.Iden_old = 0;
+  S.Iden = 0;  // the first "2-points" step must not see the last run's dendritic input as a jump
   s.run.du_Reset = 0;
   s.run.FC_accum = 0;
 

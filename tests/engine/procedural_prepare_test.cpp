@@ -148,6 +148,21 @@ TEST(ProceduralPrepareRun, GatesOfEveryCurrentStartAtRestWhateverRanBefore) {
   EXPECT_EQ(s->NP.Vrest, calmar.Vrest);
 }
 
+TEST(ProceduralPrepareRun, TwoPointsRunRepeatsAfterAnotherRun) {
+  auto trace = [](Session& s) {
+    s.run.uu = 0.003;
+    RunProcedural(s, 300);
+    return std::pair{s.NV.V, s.NV.VatE};
+  };
+  auto fresh = test::PreparedSession("Calmar", "2-points");
+  const auto expected = trace(*fresh);
+  auto s = test::PreparedSession("Calmar", "2-points");
+  s->run.uu = 0.05;
+  RunProcedural(*s, 300);
+  PrepareRun(*s);
+  EXPECT_EQ(trace(*s), expected);
+}
+
 TEST(ProceduralPrepareRun, ThresholdModelBlocksNaInTheRecord) {
   auto s = PresetSession("Calmar");
   s->NP.ThrModel = 1;

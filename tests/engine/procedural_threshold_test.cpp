@@ -97,6 +97,15 @@ TEST_F(ThresholdFiles, MalformedAndRejectedLinesAreSkipped) {
   EXPECT_EQ(s->thr.ThrTableStep, clean->thr.ThrTableStep);
 }
 
+TEST_F(ThresholdFiles, ReadsAtMost2000KeptRows) {
+  auto s = Lyle();
+  Write("set_VTh(dVdt)_Lyle.dat", LinearRows(2500, 2500));  // column 4 grows to the end
+  LoadThresholdTable(*s);
+  // Row 2000 (dV/dt = 19990 V/s) is the last one read and so the last usable.
+  EXPECT_DOUBLE_EQ(s->thr.ThrTableStep, 19990.0 / (200 * 200));
+  EXPECT_DOUBLE_EQ(s->thr.ThrTable[200], 10 + 0.5 * 19990);
+}
+
 TEST_F(ThresholdFiles, MissingOrUnusableFileLeavesTheTableAsItWas) {
   auto s = Lyle();
   s->thr.ThrTable.fill(12);

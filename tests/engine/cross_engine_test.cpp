@@ -18,7 +18,9 @@
 #include <string>
 #include <vector>
 
+#include "core/error.h"
 #include "engine/object/factory.h"
+#include "engine/object/presets.h"
 #include "engine/procedural/conductance_sum.h"
 #include "engine/procedural/prepare_run.h"
 #include "engine/procedural/step.h"
@@ -79,6 +81,17 @@ double MaxDeviation(Pair& p, int n, int* spikes = nullptr) {
   }
   if (spikes) *spikes = count;
   return worst;
+}
+
+// Skips a test whose family the object engine does not build (yet).
+bool ObjectEngineHas(const std::string& family) {
+  auto s = PresetSession(family);
+  try {
+    CreateNrn(s->NP, *s);
+    return true;
+  } catch (const Error&) {
+    return false;
+  }
 }
 
 void InjectStep(Session& s, double density) {
@@ -214,6 +227,129 @@ TEST(CrossEngine, QuadraticInputMovesTheProceduralDendriteOnly) {
     s.run.uu = 0.0005;
   });
   EXPECT_GT(MaxDeviation(two, 2000), 1e-5);
+}
+
+// ---- Other families ----------------------------------------------------------
+
+// Families whose kinetics the two texts give alike: the traces agree.
+TEST(CrossEngine, ChowCumminsLyleTracesAgree) {
+  struct Case {
+    const char* family;
+    const char* NaR;
+    double density;  // mA/cm^2
+    double gNaR;     // added slow Na, mS/cm^2 (0: the preset's)
+  };
+  for (const Case& c : {Case{"Chow", "Zastek", 0.005, 0}, Case{"Cummins", "Zastek", 0.005, 0},
+                        Case{"Lyle", "Zastek", 0.003, 0.05}, Case{"Calmar", "Cummins", 0.02, 1}}) {
+    if (!ObjectEngineHas(c.family)) GTEST_SKIP() << "the object engine has no " << c.family << " neuron yet";
+    for (const char* order : {"1-point", "2-points"}) {
+      Pair p = Make(c.family, order, [&](Session& s) {
+        s.NP.NaR_type = c.NaR;
+        SetNaRPars(s.NP);
+        s.NP.gNaR += c.gNaR;
+        InjectStep(s, c.density);
+      });
+      int spikes = 0;
+      const double dev = MaxDeviation(p, 4000, &spikes);
+      EXPECT_LT(dev, kVTol) << c.family << " " << order << " NaR " << c.NaR;
+      EXPECT_GE(spikes, 1) << c.family << " " << order;
+    }
+  }
+}
+
+// Migliore: the procedural run starts its slow Na inactivation from the 0.8
+// level, the object neuron from the 0.5 level of the step. Starting the
+// procedural gate where the object one starts, the traces agree.
+TEST(CrossEngine, MiglioreDiffersOnlyByTheSlowInactivationAtRest) {
+  if (!ObjectEngineHas("Migliore")) GTEST_SKIP() << "the object engine has no Migliore neuron yet";
+  auto setup = [](Session& s) {
+    s.NP.Vrest = -0.055;  // where the two levels of ii differ visibly (Vrest is fixed)
+    InjectStep(s, 0.005);
+  };
+  Pair differ = Make("Migliore", "1-point", setup);
+  EXPECT_GT(std::abs(differ.proc->NV.ii - differ.nrn->S.ii), 1e-3);
+  EXPECT_GT(MaxDeviation(differ, 4000), 1e-4);
+  for (const char* order : {"1-point", "2-points"}) {
+    Pair same = Make("Migliore", order, setup);
+    same.proc->NV.ii = same.nrn->S.ii;
+    int spikes = 0;
+    EXPECT_LT(MaxDeviation(same, 4000, &spikes), kVTol) << order;
+    EXPECT_GE(spikes, 1) << order;
+  }
+}
+
+// Destexhe: the procedural delayed rectifier takes u' = V[mV] - Vshift (the
+// Traub convention of its Na), the object one V[mV] unshifted. With Vshift = 0
+// the two kinetics coincide and so do the traces.
+TEST(CrossEngine, DestexheDiffersOnlyByTheShiftOfItsPotassiumKinetics) {
+  if (!ObjectEngineHas("Destexhe")) GTEST_SKIP() << "the object engine has no Destexhe neuron yet";
+  Pair differ = Make("Destexhe", "1-point", [](Session& s) { InjectStep(s, 0.005); });
+  EXPECT_GT(std::abs(differ.proc->NV.nn - differ.nrn->S.nn), 1e-3);
+  EXPECT_GT(MaxDeviation(differ, 4000), 1e-3);
+  for (const char* order : {"1-point", "2-points"}) {
+    Pair same = Make("Destexhe", order, [](Session& s) {
+      s.NP.Vshift = 0;
+      InjectStep(s, 0.02);
+    });
+    int spikes = 0;
+    EXPECT_LT(MaxDeviation(same, 4000, &spikes), kVTol) << order;
+    EXPECT_GE(spikes, 1) << order;
+  }
+}
+
+// Differences of composition: a current the object family has no slot for
+// acts in the procedural engine only; a block flag the procedural engine does
+// not have (KD, CaH, CaT, KCa, H, AHP) acts in the object engine only; Lyle
+// with NaR_type "Cummins" takes the Cummins slow Na procedurally and its own
+// in objects. Each shows as a difference, and undoing it removes it.
+TEST(CrossEngine, CompositionAndBlockDifferences) {
+  struct Case {
+    const char* what;
+    const char* family;
+    void (*make)(NeuronProperties&);  // introduces the difference
+    void (*undo)(NeuronProperties&);  // the same record without it
+  };
+  const Case cases[] = {
+      {"KM in Calmar", "Calmar", [](NeuronProperties& P) { P.gKM = 1; }, [](NeuronProperties& P) { P.gKM = 0; }},
+      {"KD block in Cummins", "Cummins",
+       [](NeuronProperties& P) {
+         P.gKD = 1;
+         P.IfBlockKD = 1;
+       },
+       [](NeuronProperties& P) {
+         P.gKD = 1;
+         P.IfBlockKD = 0;
+       }},
+      {"H block in Lyle", "Lyle", [](NeuronProperties& P) { P.IfBlockH = 1; },
+       [](NeuronProperties& P) { P.IfBlockH = 0; }},
+      {"AHP block in Lyle", "Lyle", [](NeuronProperties& P) { P.IfBlockAHP = 1; },
+       [](NeuronProperties& P) { P.IfBlockAHP = 0; }},
+      {"Cummins slow Na in Lyle", "Lyle",
+       [](NeuronProperties& P) {
+         P.NaR_type = "Cummins";
+         SetNaRPars(P);
+         P.gNaR = 0.05;
+       },
+       [](NeuronProperties& P) {
+         P.NaR_type = "Zastek";
+         SetNaRPars(P);
+         P.gNaR = 0.05;
+       }},
+  };
+  for (const Case& c : cases) {
+    if (!ObjectEngineHas(c.family)) continue;
+    const double density = std::string(c.family) == "Lyle" ? 0.003 : 0.02;
+    Pair differ = Make(c.family, "1-point", [&](Session& s) {
+      c.make(s.NP);
+      InjectStep(s, density);
+    });
+    EXPECT_GT(MaxDeviation(differ, 4000), 1e-5) << c.what;
+    Pair same = Make(c.family, "1-point", [&](Session& s) {
+      c.undo(s.NP);
+      InjectStep(s, density);
+    });
+    EXPECT_LT(MaxDeviation(same, 4000), kVTol) << c.what;
+  }
 }
 
 }  // namespace

@@ -258,8 +258,10 @@ TEST(CrossEngine, ChowCumminsLyleTracesAgree) {
 }
 
 // Migliore: the procedural run starts its slow Na inactivation from the 0.8
-// level, the object neuron from the 0.5 level of the step. Starting the
-// procedural gate where the object one starts, the traces agree.
+// level, the object neuron from the 0.5 level of the step, and each engine
+// derives its leak (gL, VL) from the resting conductance with its own ii.
+// Starting the procedural gate and leak where the object ones start, the
+// traces agree.
 TEST(CrossEngine, MiglioreDiffersOnlyByTheSlowInactivationAtRest) {
   if (!ObjectEngineHas("Migliore")) GTEST_SKIP() << "the object engine has no Migliore neuron yet";
   auto setup = [](Session& s) {
@@ -268,10 +270,13 @@ TEST(CrossEngine, MiglioreDiffersOnlyByTheSlowInactivationAtRest) {
   };
   Pair differ = Make("Migliore", "1-point", setup);
   EXPECT_GT(std::abs(differ.proc->NV.ii - differ.nrn->S.ii), 1e-3);
+  EXPECT_NE(differ.proc->NP.gL, differ.nrn->P.gL);
   EXPECT_GT(MaxDeviation(differ, 4000), 1e-4);
   for (const char* order : {"1-point", "2-points"}) {
     Pair same = Make("Migliore", order, setup);
     same.proc->NV.ii = same.nrn->S.ii;
+    same.proc->NP.gL = same.nrn->P.gL;
+    same.proc->NP.VL = same.nrn->P.VL;
     int spikes = 0;
     EXPECT_LT(MaxDeviation(same, 4000, &spikes), kVTol) << order;
     EXPECT_GE(spikes, 1) << order;

@@ -1,14 +1,19 @@
 // ns per Step of the object engine's neurons next to the fused hand-written
-// squid-axon loop. After the Google Benchmark table the program prints the
-// ratio engine/fused for the Calmar "1-point" step, measured in this run.
+// squid-axon loop: every family in "1-point" and "2-points", the threshold
+// neuron and the LIF neuron. After the Google Benchmark table the program
+// prints the ratio of each step to the fused Calmar "1-point" step, measured
+// in this run.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
+#include <unistd.h>
 
 #include "engine/object/factory.h"
 #include "engine/object/presets.h"
@@ -17,14 +22,41 @@
 namespace hhlab {
 namespace {
 
-// A resting neuron of the family, with a current that makes the active ones
-// fire, so that the benchmark walks through spikes as a real run does.
+// Which neuron a benchmark steps.
+enum class Kind { CondBased, Threshold, LIF };
+
+// Folder holding the threshold table the threshold and LIF neurons read;
+// set by main for the length of the program.
+std::string& TableDir() {
+  static std::string dir;
+  return dir;
+}
+
+// A threshold table of the kind the threshold analysis writes: threshold
+// 8 mV above rest at slow depolarisation, rising with dV/dt.
+void WriteThresholdTable(const std::string& dir) {
+  std::ofstream out(std::filesystem::path(dir) / "set_VTh(dVdt)_Lyle.dat");
+  for (int r = 1; r <= 200; ++r) {
+    const double dVdt = 0.5 * (r - 1);  // V/s
+    out << r << " " << 3 + 0.01 * r << " 0 " << r << " " << 8 + 6 * std::sqrt(dVdt) << " " << dVdt << "\n";
+  }
+}
+
+// A resting neuron with a current that makes it fire, so that the benchmark
+// walks through spikes as a real run does.
 struct Bed {
-  explicit Bed(const std::string& family, const std::string& order) {
+  Bed(const std::string& family, const std::string& order, Kind kind = Kind::CondBased) {
     s.NP.HH_type = family;
     s.NP.HH_order = order;
     s.NP.NaR_type = "Zastek";
+    s.NP.ThrModel = kind == Kind::Threshold;
+    s.NP.LIF_model = kind == Kind::LIF;
     SetNrnPars(s.NP);
+    if (kind == Kind::LIF) {
+      s.NP.VL = s.NP.Vrest;
+      s.NP.tau_abs = 0.002;
+    }
+    s.workDir = TableDir();
     s.SetDt(5e-5);
     nrn = CreateNrn(s.NP, s);
     nrn->Init();
@@ -36,15 +68,26 @@ struct Bed {
 constexpr double kIinj = 0.02;  // mA/cm^2: repetitive firing of the squid axon
 constexpr int kStepsPerRun = 20000;  // 1 s of model time
 
+// Injected current (mA/cm^2) inside each family's range of repetitive firing
+// (Destexhe fires once and rests depolarised; Passive only depolarises).
+double DriveOf(const std::string& family) {
+  static const std::map<std::string, double> drive{
+      {"Calmar", 0.02}, {"Destexhe", 0.005}, {"Migliore", 0.002}, {"Cummins", 0.01},
+      {"Chow", 0.005},  {"Lyle", 0.002},     {"Passive", 0.002}};
+  return drive.at(family);
+}
+
 std::map<std::string, double>& NsPerStep() {
   static std::map<std::string, double> results;
   return results;
 }
 
-void BM_ObjectStep(benchmark::State& state, std::string family, std::string order) {
-  Bed bed(family, order);
+void BM_ObjectStep(benchmark::State& state, std::string family, std::string order, Kind kind,
+                   double Iinj) {
+  Bed bed(family, order, kind);
   TNeuron& nrn = *bed.nrn;
   int i = 0;
+  long n = 0;  // the clock runs on across restarts: the LIF neuron keeps its last spike time
   for (auto _ : state) {
     if (++i == kStepsPerRun) {  // restart from rest so that the state stays physiological
       state.PauseTiming();
@@ -52,8 +95,8 @@ void BM_ObjectStep(benchmark::State& state, std::string family, std::string orde
       i = 0;
       state.ResumeTiming();
     }
-    bed.s.run.t = i * bed.s.run.dt;
-    nrn.Step(0, 0, 0, 0, 0, kIinj, 0);
+    bed.s.run.t = ++n * bed.s.run.dt;
+    nrn.Step(0, 0, 0, 0, 0, Iinj, 0);
     benchmark::DoNotOptimize(nrn.S.V);
   }
 }
@@ -106,14 +149,26 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
 int main(int argc, char** argv) {
   using namespace hhlab;
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("hhlab_step_bench_" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  TableDir() = dir.string();
+  WriteThresholdTable(TableDir());
+
   CheckFusedMatchesEngine();
   benchmark::RegisterBenchmark("fused/Calmar/1-point", BM_FusedCalmar);
   for (const char* order : {"1-point", "2-points"}) {
-    for (const char* family : {"Calmar", "Passive"}) {
+    for (const char* family : {"Calmar", "Destexhe", "Migliore", "Cummins", "Chow", "Lyle", "Passive"}) {
       const std::string name = std::string("object/") + family + "/" + order;
-      benchmark::RegisterBenchmark(name.c_str(), BM_ObjectStep, std::string(family), std::string(order));
+      benchmark::RegisterBenchmark(name.c_str(), BM_ObjectStep, std::string(family), std::string(order),
+                                   Kind::CondBased, DriveOf(family));
     }
+    // The threshold and LIF neurons with the Lyle threshold table.
+    benchmark::RegisterBenchmark((std::string("object/threshold-Lyle/") + order).c_str(), BM_ObjectStep,
+                                 std::string("Lyle"), std::string(order), Kind::Threshold, 0.002);
   }
+  benchmark::RegisterBenchmark("object/LIF-Lyle", BM_ObjectStep, std::string("Lyle"), std::string("1-point"),
+                               Kind::LIF, 0.005);
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -125,5 +180,6 @@ int main(int argc, char** argv) {
       if (name.rfind("object/", 0) == 0) std::printf("  %-32s %6.2f\n", name.c_str(), t / fused->second);
   }
   benchmark::Shutdown();
+  std::filesystem::remove_all(dir);
   return 0;
 }

@@ -23,6 +23,9 @@ struct FitRow {
 struct FitState {
   int32_t NRowsFit = kFitRows;
   std::array<FitRow, kFitRows + 1> FitTable{};     // 1-based
+  // Check state of the "Simplex" menu items, row by row: the user's choice of
+  // fitted parameters, turned into marks at the start of every fit.
+  std::array<int32_t, kFitRows + 1> MenuChecked{};
   std::array<double, kFitRows + 1> FitVec{};       // 1-based
   std::array<int32_t, kFitRows + 1> FitRowOf{};    // FitRowOf[pos] = row
   int32_t NFit = 0;

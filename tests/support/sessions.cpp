@@ -24,6 +24,10 @@ std::unique_ptr<TNeuron> RestingNeuron(Session& s) {
   return nrn;
 }
 
+TChannel& ChannelOf(TNeuron& nrn, int slot) {
+  return dynamic_cast<TCondBasedNrn&>(nrn).Channel(slot);
+}
+
 std::vector<double> StepNeuron(Session& s, TNeuron& nrn, int n, double Iinj) {
   std::vector<double> spikes;
   for (int i = 0; i < n; ++i) {

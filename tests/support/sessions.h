@@ -17,6 +17,9 @@ std::unique_ptr<Session> PresetSession(const std::string& family, const std::str
 // Creates and initialises the neuron of the session's NP.
 std::unique_ptr<TNeuron> RestingNeuron(Session& s);
 
+// The channel in a slot of a conductance-based neuron.
+TChannel& ChannelOf(TNeuron& nrn, int slot);
+
 // Advances the neuron n steps with a constant injected current density (mA/cm^2),
 // keeping the session clock in step; returns the spike times (upward crossings
 // of 0 mV).

@@ -129,21 +129,23 @@ void TCondBasedNrn::CondBasedStep(double uDen, double sDen, double uSom, double 
   const double dVdtOld = S.dVdt;
 
   // Channel currents; the order matters: KCa sees the Ca updated by CaH and CaT.
-  double I = slots_[kSlotNaR]->Current();
-  I += slots_[kSlotNa]->Current();
-  I += slots_[kSlotK]->Current();
-  I += slots_[kSlotKM]->Current();
-  I += slots_[kSlotKA]->Current();
-  I += slots_[kSlotKD]->Current();
-  const double ICaH = slots_[kSlotCaH]->Current();
-  const double ICaT = slots_[kSlotCaT]->Current();
+  // Each slot's current density is kept for the charts and the written variables.
+  auto current = [this](int slot) { return current_[slot] = slots_[slot]->Current(); };
+  double I = current(kSlotNaR);
+  I += current(kSlotNa);
+  I += current(kSlotK);
+  I += current(kSlotKM);
+  I += current(kSlotKA);
+  I += current(kSlotKD);
+  const double ICaH = current(kSlotCaH);
+  const double ICaT = current(kSlotCaT);
   CaStep(ICaT + ICaH);
   I += ICaH + ICaT;
-  I += slots_[kSlotKCa]->Current();
-  I += slots_[kSlotH]->Current();
-  I += slots_[kSlotAHP]->Current();
-  I += slots_[kSlotBst]->Current();
-  I += slots_[kSlotNaP]->Current();
+  I += current(kSlotKCa);
+  I += current(kSlotH);
+  I += current(kSlotAHP);
+  I += current(kSlotBst);
+  I += current(kSlotNaP);
 
   const double IL = (S.V - P.VL) * P.gL * Unblocked(P.IfBlockPass);
   S.Isum = -I - IL + Iinj;

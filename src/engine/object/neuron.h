@@ -89,6 +89,9 @@ class TCondBasedNrn : public TNeuron {
   // Resting state and the leak parameters that make it consistent.
   void SolveRest();
 
+  // Current density of a slot in the last step, mA/cm^2 (outward positive).
+  double LastCurrent(int slot) const { return current_[slot]; }
+
   TChannel& Channel(int slot) { return *slots_[slot]; }
   const TChannel& Channel(int slot) const { return *slots_[slot]; }
   Order order() const { return order_; }
@@ -110,6 +113,7 @@ class TCondBasedNrn : public TNeuron {
 
  private:
   std::array<std::unique_ptr<TChannel>, kSlotCount> slots_;
+  std::array<double, kSlotCount> current_{};
   Order order_ = Order::None;
 };
 

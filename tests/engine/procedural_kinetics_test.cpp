@@ -1,15 +1,17 @@
 // Kinetics of the procedural engine: rate helpers at their singular points,
-// time-constant floors, the four-state Na scheme, and the gates that differ
-// between the steady state of a run start and the step.
+// the four-state Na occupancies during a run, and the gates that differ
+// between the steady state of a run start and the step. (The rate functions
+// shared with the object engine are tested with its channels.)
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "engine/procedural/four_state_na.h"
+#include "engine/object/channels_calmar.h"
+#include "engine/object/channels_chow.h"
+#include "engine/object/channels_cummins.h"
+#include "engine/object/channels_lyle.h"
+#include "engine/object/channels_migliore.h"
 #include "engine/procedural/kinetics_chow.h"
-#include "engine/procedural/kinetics_cummins.h"
-#include "engine/procedural/kinetics_generic.h"
-#include "engine/procedural/kinetics_lyle.h"
 #include "engine/procedural/kinetics_migliore.h"
 #include "engine/procedural/prepare_run.h"
 #include "engine/procedural/rate_helpers.h"
@@ -44,62 +46,7 @@ TEST(ProceduralRates, RateFormsByCode) {
   EXPECT_DOUBLE_EQ(RateB(0, 5, 0), 1);
 }
 
-TEST(ProceduralRates, CumminsKAlphaIsFiniteAtItsSingularVoltage) {
-  const double u0 = -14.273;
-  const GateRates at = CumK(u0);
-  ASSERT_TRUE(std::isfinite(at.tau));
-  // Limit of 0.001265 y / (1 - exp(-y/10)) at y = 0 is 0.01265.
-  const double beta = 0.125 * std::exp(-(u0 + 55) / 2.5);
-  EXPECT_NEAR(at.tau, 1 / (0.01265 + beta) + 1, 1e-9);
-  EXPECT_NEAR(CumK(u0 + 1e-4).tau, at.tau, 1e-3);
-  EXPECT_NEAR(CumK(u0 - 1e-4).tau, at.tau, 1e-3);
-}
-
-TEST(ProceduralRates, MiglioreTimeConstantsNeverFallBelowTheirFloors) {
-  for (double u = -120; u <= 60; u += 0.5) {
-    EXPECT_GE(MigliNaM(u).tau, 0.02) << u;
-    EXPECT_GE(MigliNaH(u).tau, 0.5) << u;
-    EXPECT_GE(MigliNaI(u, kMigliIiStepFloor).tau, 10) << u;
-    EXPECT_GE(MigliK(u).tau, 2) << u;
-    EXPECT_GE(MigliKAActivation(u).tau, 0.1) << u;
-    EXPECT_GE(MigliKAInactivation(u).tau, 2) << u;
-  }
-  EXPECT_NEAR(MigliNaI(40, kMigliIiStepFloor).inf, 0.5, 1e-6);
-  EXPECT_NEAR(MigliNaI(40, kMigliIiRestFloor).inf, 0.8, 1e-6);
-  EXPECT_NEAR(MigliNaI(-120, kMigliIiStepFloor).inf, 1, 1e-6);
-}
-
-TEST(ProceduralRates, CumminsCaHSecondInactivationLevels) {
-  EXPECT_NEAR(CumCaHSecond(60).inf, 0.2, 1e-3);
-  EXPECT_NEAR(CumCaHSecond(-120).inf, 1, 1e-3);
-}
-
 // ---- Four-state Na ---------------------------------------------------------
-
-TEST(FourStateNa, SteadyStateBalancesEveryFlux) {
-  for (double u : {-90.0, -65.7, -50.0, -30.0, 0.0, 30.0}) {
-    const NaRateMatrix K = FourStateNaRates(u, 0);
-    NaOccupancies P = FourStateNaSteadyState(K);
-    double sum = 0;
-    for (double p : P) {
-      EXPECT_GE(p, -1e-15) << u;
-      sum += p;
-    }
-    EXPECT_NEAR(sum, 1, 1e-12) << u;
-    const NaOccupancies before = P;
-    StepFourStateNa(P, K, 0.05);
-    for (int k = 0; k < 4; ++k) EXPECT_NEAR(P[k], before[k], 1e-12) << u << " state " << k;
-  }
-}
-
-TEST(FourStateNa, ShiftMovesEveryTransitionRate) {
-  const NaRateMatrix a = FourStateNaRates(-50, 0);
-  const NaRateMatrix b = FourStateNaRates(-49, 1);  // NaThreshShift = 0.001 V
-  for (int i = 0; i < 4; ++i)
-    for (int j = 0; j < 4; ++j) EXPECT_NEAR(a[i][j], b[i][j], 1e-12 * (1 + std::abs(a[i][j])));
-  EXPECT_DOUBLE_EQ(a[0][1], 3);
-  EXPECT_EQ(a[1][0], 0);
-}
 
 TEST(FourStateNa, OccupanciesStaySummedToOneWhileFiring) {
   auto s = PreparedSession("Lyle");
@@ -134,7 +81,9 @@ TEST(ProceduralSteadyState, MiglioreSlowInactivationRelaxesFromTheRestLevelToThe
   const double u = -40;
   const double e = std::exp((u + 58) / 2);
   const double rest = (1 + 0.8 * e) / (1 + e);
-  const GateRates step = MigliNaI(u, kMigliIiStepFloor);
+  EXPECT_NEAR(MigliNaIRestInf(u), rest, 1e-12);
+  EXPECT_NEAR(MigliNaIRestInf(60), 0.8, 1e-9);
+  const GateRates step = MigliNaRatesAt(u, 0).i;
   EXPECT_NEAR(step.inf, (1 + 0.5 * e) / (1 + e), 1e-12);
   EXPECT_DOUBLE_EQ(step.tau, 10);  // the floor at -40 mV
   // The resting-state solver has taken one step of the currents from the 0.8 level.
@@ -158,15 +107,17 @@ TEST(ProceduralSteadyState, ChowActivationShiftIsMillivoltsAtStartAndVoltsInTheS
     PrepareRun(*s);
     HoldAtRest(*s);
     const double u = s->NP.Vrest * 1000;
+    // (PrepareRun's resting-state solver has already taken one step.)
     SetGatesToSteadyState(*s);
-    EXPECT_DOUBLE_EQ(s->NV.mm, ChowNaMInf(u, shift)) << shift;
+    const double rest = s->NV.mm;
+    EXPECT_DOUBLE_EQ(rest, ChowNaMRestInf(u, shift)) << shift;
     RunProcedural(*s, 1);
-    EXPECT_DOUBLE_EQ(s->NV.mm, ChowNaMInf(u, 1000 * shift)) << shift;
+    EXPECT_DOUBLE_EQ(s->NV.mm, ChowNaRatesAt(u, shift).m_inf) << shift;
     if (shift == 0) {
-      EXPECT_DOUBLE_EQ(s->NV.mm, ChowNaMInf(u, 0));
+      EXPECT_DOUBLE_EQ(s->NV.mm, rest);
     } else {
-      // 2 mV toward depolarisation: less activation at the same voltage.
-      EXPECT_LT(s->NV.mm, ChowNaMInf(u, shift) * 0.9);
+      // 2 mV toward depolarisation in the step: less activation at the same voltage.
+      EXPECT_LT(s->NV.mm, rest * 0.9);
     }
   }
 }
@@ -208,9 +159,9 @@ TEST(ProceduralSteadyState, IfMinfHoldsActivationAtSteadyState) {
       switch (s->proc.dispatch.family) {
         case Family::Calmar:
         case Family::Destexhe: inf = CalmarNaRates(P, x).m.inf, gate = s->NV.mm; break;
-        case Family::Migliore: inf = MigliNaM(x - P.NaThreshShift).inf, gate = s->NV.mm; break;
-        case Family::Cummins: inf = CumNaM(x - P.NaThreshShift).inf, gate = s->NV.mm; break;
-        case Family::Lyle: inf = LyleNaRActivation(x, P.FoverRT).inf, gate = s->NV.mmR; break;
+        case Family::Migliore: inf = MigliNaRatesAt(x, P.NaThreshShift).m.inf, gate = s->NV.mm; break;
+        case Family::Cummins: inf = CumNaRatesAt(x, P.NaThreshShift).m.inf, gate = s->NV.mm; break;
+        case Family::Lyle: inf = LyleNaRRatesAt(x, P.FoverRT).m.inf, gate = s->NV.mmR; break;
         default: FAIL();
       }
       ASSERT_DOUBLE_EQ(gate, inf) << c.family << " step " << i;

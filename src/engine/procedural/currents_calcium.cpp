@@ -2,7 +2,6 @@
 #include "core/family.h"
 #include "engine/procedural/currents.h"
 #include "engine/procedural/kinetics_common.h"
-#include "engine/procedural/kinetics_cummins.h"
 
 namespace hhlab {
 
@@ -13,9 +12,10 @@ double ComputeICaH(Session& s) {
   const double x = S.V * 1000.0;
   double I;
   if (s.proc.dispatch.family == Family::Cummins) {
-    Relax(S.mCaH, dt, CumCaHActivation(x));
-    Relax(S.hCaH, dt, CumCaHInactivation(x));
-    Relax(S.kCaH, dt, CumCaHSecond(x));
+    const CumCaHRates r = CumCaHRatesAt(x);
+    Relax(S.mCaH, dt, r.m);
+    Relax(S.hCaH, dt, r.h);
+    Relax(S.kCaH, dt, r.k);
     I = S.mCaH * S.hCaH * S.kCaH * P.gCaH * (S.V - kVCaFixed);
   } else {
     // Reversal from the Ca of the start of the step.
@@ -35,12 +35,14 @@ double ComputeICaT(Session& s) {
   const double x = S.V * 1000.0;
   double I;
   if (s.proc.dispatch.family == Family::Cummins) {
-    Relax(S.mCaT, dt, CumCaTActivation(x));
-    Relax(S.hCaT, dt, CumCaTInactivation(x));
+    const CumCaTRates r = CumCaTRatesAt(x);
+    Relax(S.mCaT, dt, r.m);
+    Relax(S.hCaT, dt, r.h);
     I = S.mCaT * S.hCaT * P.gCaT * (S.V - kVCaFixed);
   } else {
-    Relax(S.mCaT, dt, CaTActivation(x));
-    Relax(S.hCaT, dt, CaTInactivation(x));
+    const DestexheCaTRates r = DestexheCaTRatesAt(x);
+    Relax(S.mCaT, dt, r.m);
+    Relax(S.hCaT, dt, r.h);
     I = S.mCaT * S.mCaT * S.hCaT * P.gCaT * (S.V - kVCaFixed);
   }
   s.proc.ICaT = I;

@@ -10,7 +10,7 @@ double ComputeIKCa(Session& s) {
   NeuronState& S = s.NV;
   // Ca binding first, then the voltage dependence, on the same variable.
   Relax(S.nKCa, s.run.dt, KCaCalcium(S.Ca));
-  Relax(S.nKCa, s.run.dt, KCaVoltage(S.V * 1000.0));
+  Relax(S.nKCa, s.run.dt, KepecsKCaRatesAt(S.V * 1000.0));
   const double I = S.nKCa * P.gKCa * (S.V - P.VK);
   s.proc.IKCa = I;
   return I;
@@ -19,7 +19,7 @@ double ComputeIKCa(Session& s) {
 double ComputeIH(Session& s) {
   const NeuronProperties& P = s.NP;
   NeuronState& S = s.NV;
-  Relax(S.mH, s.run.dt, HGate(S.V * 1000.0, P.FoverRT));
+  Relax(S.mH, s.run.dt, LyleHRatesAt(S.V * 1000.0, P.FoverRT));
   const double I = S.mH * P.gH * (S.V - P.VH);
   s.proc.IH = I;
   return I;

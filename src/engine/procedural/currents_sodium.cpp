@@ -1,12 +1,11 @@
 // Fast and slow Na currents of the procedural engine.
 #include "core/family.h"
+#include "engine/object/channels_calmar.h"
+#include "engine/object/channels_chow.h"
+#include "engine/object/channels_cummins.h"
+#include "engine/object/channels_lyle.h"
+#include "engine/object/channels_migliore.h"
 #include "engine/procedural/currents.h"
-#include "engine/procedural/four_state_na.h"
-#include "engine/procedural/kinetics_chow.h"
-#include "engine/procedural/kinetics_cummins.h"
-#include "engine/procedural/kinetics_generic.h"
-#include "engine/procedural/kinetics_lyle.h"
-#include "engine/procedural/kinetics_migliore.h"
 
 namespace hhlab {
 
@@ -25,7 +24,7 @@ double ComputeINaR(Session& s) {
       break;
     }
     case SlowNaKind::Cummins: {
-      const TwoGateRates r = CumminsNaRGates(P, x);
+      const CumNaRRates r = CumNaRRatesAt(P, x);
       Relax(S.mmR, dt, r.m);
       Relax(S.hhR, dt, r.h);
       I = S.mmR * S.hhR * (1.0 - P.IfBlockNaR) * P.gNaR * (S.V - P.VNaR);
@@ -33,10 +32,10 @@ double ComputeINaR(Session& s) {
     }
     case SlowNaKind::Lyle: {
       // Blocked together with the fast Na; reverses at VNa.
-      const GateRates m = LyleNaRActivation(x, P.FoverRT);
-      Relax(S.mmR, dt, m);
-      Relax(S.hhR, dt, LyleNaRInactivation(x, P.FoverRT));
-      if (P.IfMinf == 1) S.mmR = m.inf;
+      const LyleNaRRates r = LyleNaRRatesAt(x, P.FoverRT);
+      Relax(S.mmR, dt, r.m);
+      Relax(S.hhR, dt, r.h);
+      if (P.IfMinf == 1) S.mmR = r.m.inf;
       const double h = S.hhR;
       I = S.mmR * S.mmR * h * h * h * (1.0 - P.IfBlockNa) * P.gNaR * (S.V - P.VNa);
       break;
@@ -45,6 +44,19 @@ double ComputeINaR(Session& s) {
   s.proc.INaR = I;
   return I;
 }
+
+namespace {
+
+// One step of the four-state Lyle Na on the session's occupancies; NaThreshShift
+// (V) shifts every transition.
+void StepFourStateNa(Session& s, double x_mV) {
+  auto& P = s.proc.NaStates;
+  LyleNaOccupancy occ{P[0], P[1], P[2], P[3]};
+  LyleNaAdvance(occ, LyleNaRatesAt(x_mV, s.NP.NaThreshShift), 1000.0 * s.run.dt);
+  P = {occ.P1, occ.P2, occ.P3, occ.P4};
+}
+
+}  // namespace
 
 double ComputeINA(Session& s) {
   const NeuronProperties& P = s.NP;
@@ -64,37 +76,36 @@ double ComputeINA(Session& s) {
       break;
     }
     case Family::Migliore: {
-      const GateRates m = MigliNaM(x - P.NaThreshShift);
-      Relax(S.mm, dt, m);
-      Relax(S.hh, dt, MigliNaH(x));
-      Relax(S.ii, dt, MigliNaI(x, kMigliIiStepFloor));
-      if (P.IfMinf == 1) S.mm = m.inf;
+      const MigliNaRates r = MigliNaRatesAt(x, P.NaThreshShift);
+      Relax(S.mm, dt, r.m);
+      Relax(S.hh, dt, r.h);
+      Relax(S.ii, dt, r.i);
+      if (P.IfMinf == 1) S.mm = r.m.inf;
       I = S.mm * S.mm * S.mm * S.hh * S.ii * unblocked * P.gNa * (S.V - P.VNa);
       break;
     }
     case Family::Cummins: {
-      const GateRates m = CumNaM(x - P.NaThreshShift);
-      Relax(S.mm, dt, m);
-      Relax(S.hh, dt, CumNaH(x));
-      Relax(S.ii, dt, CumNaI(x));
-      if (P.IfMinf == 1) S.mm = m.inf;
+      const CumNaRates r = CumNaRatesAt(x, P.NaThreshShift);
+      Relax(S.mm, dt, r.m);
+      Relax(S.hh, dt, r.h);
+      Relax(S.ii, dt, r.i);
+      if (P.IfMinf == 1) S.mm = r.m.inf;
       I = S.mm * S.mm * S.mm * S.hh * S.ii * unblocked * P.gNa * (S.V - P.VNa);
       break;
     }
     case Family::Chow: {
       // Instantaneous activation; the step reads NaThreshShift in V.
-      Relax(S.hh, dt, ChowNaH(x));
-      S.mm = ChowNaMInf(x, 1000 * P.NaThreshShift);
+      const ChowNaRates r = ChowNaRatesAt(x, P.NaThreshShift);
+      Relax(S.hh, dt, r.h);
+      S.mm = r.m_inf;
       I = S.mm * S.mm * S.mm * S.hh * unblocked * P.gNa * (S.V - P.VNa);
       break;
     }
     case Family::Lyle: {
-      // Four-state scheme; NaThreshShift in V shifts every transition.
-      NaOccupancies& occ = s.proc.NaStates;
-      StepFourStateNa(occ, FourStateNaRates(x, 1000 * P.NaThreshShift), 1000.0 * dt);
-      S.mm = occ[0];
+      StepFourStateNa(s, x);
+      S.mm = s.proc.NaStates[0];
       S.hh = 1;
-      I = unblocked * occ[0] * P.gNa * (S.V - P.VNa);
+      I = unblocked * S.mm * P.gNa * (S.V - P.VNa);
       break;
     }
     case Family::Passive:

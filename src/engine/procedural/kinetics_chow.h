@@ -1,17 +1,14 @@
-// Chow family kinetics (fast-spiking interneuron): instantaneous Na
-// activation, Na inactivation and a delayed rectifier. u in mV; times in ms.
+// Chow-family Na activation at a run start. The step's Na and K gates are the
+// object engine's (channels_chow.h), whose activation reads NaThreshShift in V
+// (1000 NaThreshShift mV); the steady state of a run start reads the same
+// value as mV.
 #pragma once
 
 #include "core/rate_forms.h"
 
 namespace hhlab {
 
-// Na activation at u - shift (mV). The step shifts by 1000 NaThreshShift,
-// the steady state at a run start by NaThreshShift itself.
-inline double ChowNaMInf(double u, double shift_mV) { return Boltzmann(-0.08 * (u - shift_mV + 26)); }
-
-inline GateRates ChowNaH(double u) { return {0.6 / (1 + ExpClamp(-0.12 * (u + 67))), Boltzmann(0.13 * (u + 38))}; }
-
-inline GateRates ChowK(double u) { return {0.5 + 2 / (1 + ExpClamp(0.045 * (u - 50))), Boltzmann(-0.045 * (u + 10))}; }
+// Na activation at u (mV) shifted by shift_mV.
+inline double ChowNaMRestInf(double u, double shift_mV) { return Boltzmann(-0.08 * (u - shift_mV + 26)); }
 
 }  // namespace hhlab

@@ -1,7 +1,10 @@
-// Kinetics of the currents the procedural engine gives every active family:
-// M-type K, KD (kinetics_cummins.h), high- and low-threshold Ca, the
-// Ca-activated K, the H current, AHP, the burst current and the persistent Na.
-// u in mV, no model shift; rates per ms, times in ms.
+// Kinetics of the currents the procedural engine gives every active family.
+// M-type K, low-threshold Ca, the voltage dependence of the Ca-activated K and
+// the H gate are the object engine's Destexhe, Kepecs-Wang and Lyle rate
+// functions; KD (all families but Lyle) is the Cummins one. Here are those
+// that only the procedural engine has: the high-threshold Ca with its Nernst
+// reversal, the Ca binding of the Ca-activated K, the persistent Na and the
+// burst current. u in mV, no model shift; rates per ms, times in ms.
 #pragma once
 
 #include <cmath>
@@ -9,12 +12,12 @@
 #include "core/neuron_properties.h"
 #include "core/rate_forms.h"
 #include "engine/object/channel_ahp.h"
+#include "engine/object/channels_cummins.h"
+#include "engine/object/channels_destexhe.h"
+#include "engine/object/channels_lyle.h"
 #include "engine/procedural/rate_helpers.h"
 
 namespace hhlab {
-
-// M-type K (all families but Lyle).
-inline GateRates KMGate(double u) { return FromAlphaBeta(1e-4 * Vtrap(9, -u - 30), 1e-4 * Vtrap(9, u + 30)); }
 
 // High-threshold Ca (all families but Cummins): I = g m^2 h (V - ECa).
 inline GateRates CaHActivation(double u) {
@@ -23,12 +26,6 @@ inline GateRates CaHActivation(double u) {
 inline GateRates CaHInactivation(double u) {
   return FromAlphaBeta(4.57e-4 * ExpClamp(-(u + 13) / 50), 0.0065 / (1 + ExpClamp(-(u + 15) / 28)));
 }
-
-// Low-threshold Ca (all families but Cummins): I = g m^2 h (V - 0.12).
-inline GateRates CaTActivation(double u) {
-  return {0.612 + 1 / (ExpClamp(-(u + 132) / 16.7) + ExpClamp((u + 16.8) / 18.2)), Boltzmann(-(u + 57) / 6.2)};
-}
-inline GateRates CaTInactivation(double u) { return {28 + ExpClamp(-(u + 22) / 10.5), Boltzmann((u + 81) / 4)}; }
 
 // Fixed Ca reversal of the low-threshold current and of the Cummins Ca currents, V.
 inline constexpr double kVCaFixed = 0.12;
@@ -39,19 +36,12 @@ inline double NernstCa(const NeuronProperties& P, double Ca) {
   return P.Rgas * P.Temp / (2 * P.Faraday) * std::log(P.CaOut / Max(P.Ca_rest, Ca));
 }
 
-// Ca-activated K: a Ca-driven binding (Ca in mM) and a voltage gate that
-// the same variable nKCa relaxes toward in turn.
+// Ca binding of the Ca-activated K (Ca in mM); the same gate nKCa then
+// relaxes toward its voltage dependence (KepecsKCaRatesAt).
 inline GateRates KCaCalcium(double Ca) {
   const double c2 = 2000 * Ca * Ca;
   return {1 / (c2 + 0.002), c2 / (c2 + 0.002)};
 }
-inline GateRates KCaVoltage(double u) {
-  const double y = (u + 55) / 30;
-  return {200 / (ExpClamp(-y) + ExpClamp(y)), Boltzmann(-(u + 35) / 6.5)};
-}
-
-// H current gate (the Lyle kinetics, all families), z = FoverRT (1/mV).
-inline GateRates HGate(double u, double z) { return {180, Boltzmann(2 * z * (u + 98))}; }
 
 // Persistent Na activation, instantaneous.
 inline double NaPInf(double u) { return Boltzmann(-(u + 57.7) / 7.7); }

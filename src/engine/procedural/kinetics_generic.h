@@ -1,38 +1,20 @@
-// Kinetics of the Calmar and Destexhe families in the procedural engine, and
-// the slow Na variants used by every family.
+// Kinetics of the Calmar family's delayed rectifier in the procedural engine.
 //
-// The Na gates and the "Zastek"-type slow Na come from the four-coefficient
-// rates of the record and are the object engine's functions (TCalmarNa,
-// TCalmarNaR). The delayed rectifier has fixed coefficients here: the squid
-// rates for Calmar, the Traub rates for Destexhe, both at u' = V[mV] - Vshift.
-// Rates per ms, time constants in ms.
+// The procedural engine computes the fast Na of Calmar and Destexhe, the slow
+// Na variants and every kinetics the two engines share with the object
+// engine's rate functions (engine/object/channels_*.h). What is its own is
+// here and in kinetics_migliore.h, kinetics_chow.h and kinetics_common.h.
 #pragma once
 
-#include "core/neuron_properties.h"
-#include "engine/object/channels_calmar.h"
+#include "core/rate_forms.h"
 #include "engine/procedural/rate_helpers.h"
 
 namespace hhlab {
 
-// Squid delayed rectifier at u' (mV from the squid rest).
+// Squid delayed rectifier at u' = V[mV] - Vshift, with the fixed coefficients
+// of the squid axon (the object engine reads a1K..b3K from the record).
 inline GateRates CalmarKGate(double uShifted) {
   return FromAlphaBeta(0.01 * Vtrap(10, 10 - uShifted), 0.125 * ExpClamp(-uShifted / 80));
-}
-
-// Traub delayed rectifier of the Destexhe family at u' = V[mV] - Vshift.
-inline GateRates DestexheKGate(double uShifted) {
-  return FromAlphaBeta(0.032 * Vtrap(5, 15 - uShifted), 0.5 * ExpClamp((10 - uShifted) / 40));
-}
-
-// Slow Na of NaR_type "Cummins": every rate of the record in the inverse
-// form 1/(exp(x/s) - d), at u' = V[mV] - Tr_NaR.
-inline TwoGateRates CumminsNaRGates(const NeuronProperties& P, double x_mV) {
-  const double u = x_mV - P.Tr_NaR;
-  const double alpha_m = P.a1NaR * RateB(P.a4NaR, P.a3NaR, P.a2NaR - u);
-  const double beta_m = P.b1NaR * RateB(P.b4NaR, P.b3NaR, P.b2NaR - u);
-  const double alpha_h = P.c1NaR * RateB(P.c4NaR, P.c3NaR, P.c2NaR - u);
-  const double beta_h = P.d1NaR * RateB(P.d4NaR, P.d3NaR, P.d2NaR - u);
-  return {FromAlphaBeta(alpha_m, beta_m), FromAlphaBeta(alpha_h, beta_h)};
 }
 
 }  // namespace hhlab

@@ -1,12 +1,15 @@
 #include "engine/procedural/steady_state.h"
 
 #include "core/family.h"
-#include "engine/procedural/four_state_na.h"
+#include "engine/object/channels_calmar.h"
+#include "engine/object/channels_chow.h"
+#include "engine/object/channels_cummins.h"
+#include "engine/object/channels_destexhe.h"
+#include "engine/object/channels_lyle.h"
+#include "engine/object/channels_migliore.h"
 #include "engine/procedural/kinetics_chow.h"
 #include "engine/procedural/kinetics_common.h"
-#include "engine/procedural/kinetics_cummins.h"
 #include "engine/procedural/kinetics_generic.h"
-#include "engine/procedural/kinetics_lyle.h"
 #include "engine/procedural/kinetics_migliore.h"
 
 namespace hhlab {
@@ -20,7 +23,7 @@ void SetGatesToSteadyState(Session& s) {
 
   switch (p.dispatch.slowNa) {
     case SlowNaKind::Cummins: {
-      const TwoGateRates r = CumminsNaRGates(P, x);
+      const CumNaRRates r = CumNaRRatesAt(P, x);
       S.mmR = r.m.inf;
       S.hhR = r.h.inf;
       break;
@@ -31,10 +34,12 @@ void SetGatesToSteadyState(Session& s) {
       S.hhR = r.h.inf;
       break;
     }
-    case SlowNaKind::Lyle:
-      S.mmR = LyleNaRActivation(x, z).inf;
-      S.hhR = LyleNaRInactivation(x, z).inf;
+    case SlowNaKind::Lyle: {
+      const LyleNaRRates r = LyleNaRRatesAt(x, z);
+      S.mmR = r.m.inf;
+      S.hhR = r.h.inf;
       break;
+    }
   }
 
   switch (p.dispatch.family) {
@@ -44,62 +49,67 @@ void SetGatesToSteadyState(Session& s) {
       S.mm = r.m.inf;
       S.hh = r.h.inf;
       const double uShifted = x - P.Vshift;
-      S.nn = (p.dispatch.family == Family::Calmar ? CalmarKGate(uShifted) : DestexheKGate(uShifted)).inf;
+      S.nn = (p.dispatch.family == Family::Calmar ? CalmarKGate(uShifted) : DestexheKRatesAt(uShifted)).inf;
       p.tau_mm = r.m.tau;
       p.tau_hh = r.h.tau;
       break;
     }
     case Family::Migliore: {
-      const GateRates m = MigliNaM(x - P.NaThreshShift), h = MigliNaH(x);
+      const MigliNaRates r = MigliNaRatesAt(x, P.NaThreshShift);
+      S.mm = r.m.inf;
+      S.hh = r.h.inf;
       // The run starts from the 0.8 level of the slow inactivation; the step
       // relaxes it toward the 0.5 level.
-      const GateRates i = MigliNaI(x, kMigliIiRestFloor);
-      S.mm = m.inf;
-      S.hh = h.inf;
-      S.ii = i.inf;
-      S.nn = MigliK(x).inf;
-      p.tau_mm = m.tau;
-      p.tau_hh = h.tau;
-      p.tau_ii = i.tau;
+      S.ii = MigliNaIRestInf(x);
+      S.nn = MigliKRatesAt(x).inf;
+      p.tau_mm = r.m.tau;
+      p.tau_hh = r.h.tau;
+      p.tau_ii = r.i.tau;
       break;
     }
     case Family::Cummins: {
-      const GateRates m = CumNaM(x - P.NaThreshShift), h = CumNaH(x), i = CumNaI(x);
-      S.mm = m.inf;
-      S.hh = h.inf;
-      S.ii = i.inf;
-      S.nn = CumK(x).inf;
-      S.nA = CumKAActivation(x).inf;
-      S.lA = CumKAInactivation(x).inf;
-      S.xD = KDActivation(x).inf;
-      S.yD = KDInactivation(x).inf;
-      p.tau_mm = m.tau;
-      p.tau_hh = h.tau;
-      p.tau_ii = i.tau;
+      const CumNaRates r = CumNaRatesAt(x, P.NaThreshShift);
+      const CumKARates ka = CumKARatesAt(x);
+      const CumKDRates kd = CumKDRatesAt(x);
+      S.mm = r.m.inf;
+      S.hh = r.h.inf;
+      S.ii = r.i.inf;
+      S.nn = CumKRatesAt(x).inf;
+      S.nA = ka.n.inf;
+      S.lA = ka.l.inf;
+      S.xD = kd.x.inf;
+      S.yD = kd.y.inf;
+      p.tau_mm = r.m.tau;
+      p.tau_hh = r.h.tau;
+      p.tau_ii = r.i.tau;
       break;
     }
     case Family::Chow: {
       // NaThreshShift taken in mV here, while the step takes it in V.
-      const GateRates h = ChowNaH(x);
-      S.mm = ChowNaMInf(x, P.NaThreshShift);
-      S.hh = h.inf;
-      S.nn = ChowK(x).inf;
+      const ChowNaRates r = ChowNaRatesAt(x, P.NaThreshShift);
+      S.mm = ChowNaMRestInf(x, P.NaThreshShift);
+      S.hh = r.h.inf;
+      S.nn = ChowKRatesAt(x).inf;
       p.tau_mm = 0;
-      p.tau_hh = h.tau;
+      p.tau_hh = r.h.tau;
       break;
     }
     case Family::Lyle: {
-      p.NaStates = FourStateNaSteadyState(FourStateNaRates(x, 1000 * P.NaThreshShift));
-      S.mm = p.NaStates[0];
+      const LyleNaOccupancy occ = LyleNaSteadyOccupancy(LyleNaRatesAt(x, P.NaThreshShift));
+      p.NaStates = {occ.P1, occ.P2, occ.P3, occ.P4};
+      S.mm = occ.P1;
       S.hh = 1;
-      S.nn = LyleKActivation(x, z).inf;
-      S.yK = LyleKInactivation(x, z).inf;
-      S.nA = LyleKAActivation(x, z).inf;
-      S.lA = LyleKAInactivation(x, z).inf;
-      S.nM = LyleKM(x, z).inf;
-      S.xD = LyleKDActivation(x, z).inf;
-      S.yD = LyleKDInactivation(x, z).inf;
-      S.mH = HGate(x, z).inf;
+      const LyleKRates k = LyleKRatesAt(x, z);
+      const LyleKARates ka = LyleKARatesAt(x, z);
+      const LyleKDRates kd = LyleKDRatesAt(x, z);
+      S.nn = k.n.inf;
+      S.yK = k.y.inf;
+      S.nA = ka.n.inf;
+      S.lA = ka.l.inf;
+      S.nM = LyleKMRatesAt(x, z).inf;
+      S.xD = kd.x.inf;
+      S.yD = kd.y.inf;
+      S.mH = LyleHRatesAt(x, z).inf;
       break;
     }
     case Family::Passive:
@@ -118,17 +128,20 @@ void SetOtherGatesToSteadyState(Session& s) {
   S.Ca = P.Ca_rest;
   double ICaH;
   if (family == Family::Cummins) {
-    S.mCaH = CumCaHActivation(x).inf;
-    S.hCaH = CumCaHInactivation(x).inf;
-    S.kCaH = CumCaHSecond(x).inf;
-    S.mCaT = CumCaTActivation(x).inf;
-    S.hCaT = CumCaTInactivation(x).inf;
+    const CumCaHRates h = CumCaHRatesAt(x);
+    const CumCaTRates t = CumCaTRatesAt(x);
+    S.mCaH = h.m.inf;
+    S.hCaH = h.h.inf;
+    S.kCaH = h.k.inf;
+    S.mCaT = t.m.inf;
+    S.hCaT = t.h.inf;
     ICaH = S.mCaH * S.hCaH * S.kCaH * P.gCaH * (S.V - kVCaFixed);
   } else {
+    const DestexheCaTRates t = DestexheCaTRatesAt(x);
     S.mCaH = CaHActivation(x).inf;
     S.hCaH = CaHInactivation(x).inf;
-    S.mCaT = CaTActivation(x).inf;
-    S.hCaT = CaTInactivation(x).inf;
+    S.mCaT = t.m.inf;
+    S.hCaT = t.h.inf;
     ICaH = S.mCaH * S.mCaH * S.hCaH * P.gCaH * (S.V - NernstCa(P, S.Ca));
   }
   // Ca at which removal balances the resting high-threshold influx.
@@ -140,12 +153,13 @@ void SetOtherGatesToSteadyState(Session& s) {
   if (family != Family::Lyle) {
     S.nA = MigliKAActivation(x).inf;
     S.lA = MigliKAInactivation(x).inf;
-    S.nM = KMGate(x).inf;
+    S.nM = DestexheKMRatesAt(x).inf;
     // KD and H gates start at rest too, so that no run inherits them from
     // the one before.
-    S.xD = KDActivation(x).inf;
-    S.yD = KDInactivation(x).inf;
-    S.mH = HGate(x, P.FoverRT).inf;
+    const CumKDRates kd = CumKDRatesAt(x);
+    S.xD = kd.x.inf;
+    S.yD = kd.y.inf;
+    S.mH = LyleHRatesAt(x, P.FoverRT).inf;
   }
 }
 

@@ -3,11 +3,12 @@
 #include <cmath>
 
 #include "core/family.h"
-#include "engine/procedural/kinetics_chow.h"
-#include "engine/procedural/kinetics_common.h"
+#include "engine/object/channel_ahp.h"
+#include "engine/object/channels_chow.h"
+#include "engine/object/channels_destexhe.h"
+#include "engine/object/channels_lyle.h"
+#include "engine/object/channels_migliore.h"
 #include "engine/procedural/kinetics_generic.h"
-#include "engine/procedural/kinetics_lyle.h"
-#include "engine/procedural/kinetics_migliore.h"
 #include "engine/procedural/stimulus.h"
 
 namespace hhlab {
@@ -75,25 +76,29 @@ void StepThresholdModel(Session& s, ThrStateRec& S, double& dVdt, double& d2Vdt2
   GateStep nn, yK, nA, lA, xD, yD, mH, nM;
   switch (family) {
     case Family::Destexhe:
-      nn.Set(DestexheKGate(x - P.Vshift));
-      nM.Set(KMGate(x));
+      nn.Set(DestexheKRatesAt(x - P.Vshift));
+      nM.Set(DestexheKMRatesAt(x));
       break;
     case Family::Calmar:
       nn.Set(CalmarKGate(x - P.Vshift));
-      nM.Set(KMGate(x));
+      nM.Set(DestexheKMRatesAt(x));
       break;
-    case Family::Migliore: nn.Set(MigliK(x)); break;
-    case Family::Chow: nn.Set(ChowK(x)); break;
-    case Family::Lyle:
-      nn.Set(LyleKActivation(x, z));
-      yK.Set(LyleKInactivation(x, z));
-      nA.Set(LyleKAActivation(x, z));
-      lA.Set(LyleKAInactivation(x, z));
-      xD.Set(LyleKDActivation(x, z));
-      yD.Set(LyleKDInactivation(x, z));
-      mH.Set(HGate(x, z));
-      nM.Set(LyleKM(x, z));
+    case Family::Migliore: nn.Set(MigliKRatesAt(x)); break;
+    case Family::Chow: nn.Set(ChowKRatesAt(x)); break;
+    case Family::Lyle: {
+      const LyleKRates k = LyleKRatesAt(x, z);
+      const LyleKARates ka = LyleKARatesAt(x, z);
+      const LyleKDRates kd = LyleKDRatesAt(x, z);
+      nn.Set(k.n);
+      yK.Set(k.y);
+      nA.Set(ka.n);
+      lA.Set(ka.l);
+      xD.Set(kd.x);
+      yD.Set(kd.y);
+      mH.Set(LyleHRatesAt(x, z));
+      nM.Set(LyleKMRatesAt(x, z));
       break;
+    }
     default: break;  // no gate moves
   }
   GateStep wAHP;

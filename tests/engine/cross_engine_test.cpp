@@ -3,9 +3,11 @@
 // difference is the documented one and nothing else.
 //
 // Tolerance: the procedural step evaluates the object engine's formulas with
-// the same association, so the traces agree to the bit (measured: 0 V over
-// 200 ms of spiking). The resting-state solvers sum the currents in different
-// orders (object: by slot; procedural: by the step's order), and a compiler
+// the same association, so the traces agree to the bit (measured over 200 ms
+// of spiking: 0 V for Calmar, Chow, Cummins and Passive; 3e-15 V for Lyle).
+// The resting-state solvers sum the currents in different orders (object: by
+// slot; procedural: by the step's order), which moves a derived leak in its
+// last bit (the Lyle difference), and a compiler
 // may contract a product into a fused multiply-add in one engine and not in
 // the other; such last-bit differences (1e-16 relative) grow by a few orders
 // of magnitude at most along a spike train (a stable limit cycle), so 1e-9 V

@@ -16,7 +16,7 @@ double ComputeICaH(Session& s) {
     Relax(S.mCaH, dt, r.m);
     Relax(S.hCaH, dt, r.h);
     Relax(S.kCaH, dt, r.k);
-    I = S.mCaH * S.hCaH * S.kCaH * P.gCaH * (S.V - kVCaFixed);
+    I = S.mCaH * S.hCaH * S.kCaH * P.gCaH * (S.V - kVCa);
   } else {
     // Reversal from the Ca of the start of the step.
     const double ECa = NernstCa(P, S.Ca);
@@ -38,12 +38,12 @@ double ComputeICaT(Session& s) {
     const CumCaTRates r = CumCaTRatesAt(x);
     Relax(S.mCaT, dt, r.m);
     Relax(S.hCaT, dt, r.h);
-    I = S.mCaT * S.hCaT * P.gCaT * (S.V - kVCaFixed);
+    I = S.mCaT * S.hCaT * P.gCaT * (S.V - kVCa);
   } else {
     const DestexheCaTRates r = DestexheCaTRatesAt(x);
     Relax(S.mCaT, dt, r.m);
     Relax(S.hCaT, dt, r.h);
-    I = S.mCaT * S.mCaT * S.hCaT * P.gCaT * (S.V - kVCaFixed);
+    I = S.mCaT * S.mCaT * S.hCaT * P.gCaT * (S.V - kVCa);
   }
   s.proc.ICaT = I;
   return I;

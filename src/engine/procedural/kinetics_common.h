@@ -15,6 +15,7 @@
 #include "engine/object/channels_cummins.h"
 #include "engine/object/channels_destexhe.h"
 #include "engine/object/channels_lyle.h"
+#include "engine/object/neuron.h"
 #include "engine/procedural/rate_helpers.h"
 
 namespace hhlab {
@@ -26,9 +27,6 @@ inline GateRates CaHActivation(double u) {
 inline GateRates CaHInactivation(double u) {
   return FromAlphaBeta(4.57e-4 * ExpClamp(-(u + 13) / 50), 0.0065 / (1 + ExpClamp(-(u + 15) / 28)));
 }
-
-// Fixed Ca reversal of the low-threshold current and of the Cummins Ca currents, V.
-inline constexpr double kVCaFixed = 0.12;
 
 // Nernst potential of Ca (V) at the inner concentration Ca (mM), never
 // below Ca_rest.

@@ -16,7 +16,4 @@ inline double RateA(double d, double s, double x) { return Rate(x, s, d); }
 // 1 / (exp(x/s) - d).
 inline double RateB(double d, double s, double x) { return InvExpA(x, s, d); }
 
-// Gate with a time constant of zero: it takes its steady value in one step.
-inline GateRates Instant(double inf) { return {0.0, inf}; }
-
 }  // namespace hhlab

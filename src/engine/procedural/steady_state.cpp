@@ -135,7 +135,7 @@ void SetOtherGatesToSteadyState(Session& s) {
     S.kCaH = h.k.inf;
     S.mCaT = t.m.inf;
     S.hCaT = t.h.inf;
-    ICaH = S.mCaH * S.hCaH * S.kCaH * P.gCaH * (S.V - kVCaFixed);
+    ICaH = S.mCaH * S.hCaH * S.kCaH * P.gCaH * (S.V - kVCa);
   } else {
     const DestexheCaTRates t = DestexheCaTRatesAt(x);
     S.mCaH = CaHActivation(x).inf;

@@ -41,8 +41,9 @@ double VThOfdVdt(const Session& s, double dVdt);
 
 // Threshold above Vrest (V) at the rate of rise dVdt (V/s): 0.1 V while V is
 // not rising; the "Fix Threshold" value or FixThr when set; the table for
-// Chow and Lyle once one has been loaded; otherwise the generic power law
-// 7.52 + e^1.96531 dVdt^0.457625 mV above the shift (V).
+// Chow and Lyle (the family resolved by PrepareRun) once one has been loaded;
+// otherwise the generic power law 7.52 + e^1.96531 dVdt^0.457625 mV above the
+// shift (V).
 // tSinceSpike (s) is not used.
 double ThresholdValue(const Session& s, double tSinceSpike, double shift, double dVdt);
 

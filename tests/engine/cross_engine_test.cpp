@@ -305,7 +305,9 @@ TEST(CrossEngine, DestexheDiffersOnlyByTheShiftOfItsPotassiumKinetics) {
 }
 
 // Differences of composition: a current the object family has no slot for
-// acts in the procedural engine only; a block flag the procedural engine does
+// acts in the procedural engine only; the Destexhe Ca-activated K is bound by
+// Ca before its voltage gate procedurally and voltage-gated only in objects;
+// a block flag the procedural engine does
 // not have (KD, CaH, CaT, KCa, H, AHP) acts in the object engine only; Lyle
 // with NaR_type "Cummins" takes the Cummins slow Na procedurally and its own
 // in objects. Each shows as a difference, and undoing it removes it.
@@ -318,6 +320,15 @@ TEST(CrossEngine, CompositionAndBlockDifferences) {
   };
   const Case cases[] = {
       {"KM in Calmar", "Calmar", [](NeuronProperties& P) { P.gKM = 1; }, [](NeuronProperties& P) { P.gKM = 0; }},
+      {"Ca-bound KCa in Destexhe", "Destexhe",
+       [](NeuronProperties& P) {
+         P.Vshift = 0;  // the delayed rectifiers alike (see above)
+         P.gKCa = 1;
+       },
+       [](NeuronProperties& P) {
+         P.Vshift = 0;
+         P.gKCa = 0;
+       }},
       {"KD block in Cummins", "Cummins",
        [](NeuronProperties& P) {
          P.gKD = 1;

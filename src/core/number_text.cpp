@@ -3,49 +3,64 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <string_view>
 
 namespace hhlab {
 
+
 namespace {
 
-std::string PadLeft(std::string text, int width) {
-  if (static_cast<int>(text.size()) < width) text.insert(0, width - text.size(), ' ');
-  return text;
+std::string RightAligned(std::string_view text, int width) {
+  std::string out;
+  if (width > static_cast<int>(text.size())) out.assign(static_cast<size_t>(width) - text.size(), ' ');
+  out.append(text);
+  return out;
 }
 
-std::string NonFinite(double value) {
-  if (std::isnan(value)) return "NAN";
-  return value < 0 ? "-INF" : "INF";
+// Infinity and NaN have no digits to place; they are written as words.
+std::string NonFinite(double value, int width) {
+  if (std::isnan(value)) return RightAligned("NaN", width);
+  return RightAligned(value < 0 ? "-Inf" : "Inf", width);
 }
 
 }  // namespace
 
+int ExpMantissaDigits(int width) { return width - 9 > 1 ? width - 9 : 1; }
+
 std::string FormatFixed(double value, int width, int decimals) {
-  if (!std::isfinite(value)) return PadLeft(NonFinite(value), width);
-  char buf[400];
-  const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
-  std::string text(buf, r.ptr);
-  if (text.size() > 1 && text[0] == '-' && text.find_first_not_of("-0.") == std::string::npos)
-    text.erase(0, 1);  // "-0.000" reads as zero
-  return PadLeft(std::move(text), width);
+  if (!std::isfinite(value)) return NonFinite(value, width);
+  if (decimals < 0) decimals = 0;
+  char buffer[400];  // the largest double has 309 integer digits
+  const auto r = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+  if (r.ec != std::errc()) return NonFinite(value, width);
+  return RightAligned(std::string_view(buffer, static_cast<size_t>(r.ptr - buffer)), width);
 }
 
 std::string FormatExp(double value, int width) {
-  if (!std::isfinite(value)) return PadLeft(NonFinite(value), width);
-  const int digits = width - 9 > 1 ? width - 9 : 1;
-  char buf[64];
-  const auto r = std::to_chars(buf, buf + sizeof buf, std::abs(value), std::chars_format::scientific, digits);
-  const std::string text(buf, r.ptr);  // d.dddde+XX
+  if (!std::isfinite(value)) return NonFinite(value, width);
+  const int digits = ExpMantissaDigits(width);
+  char buffer[64];
+  // to_chars gives "-d.ddde+xx" with at least two exponent digits.
+  const auto r = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value),
+                               std::chars_format::scientific, digits);
+  if (r.ec != std::errc()) return NonFinite(value, width);
+  const std::string_view text(buffer, static_cast<size_t>(r.ptr - buffer));
   const size_t e = text.find('e');
-  const int exponent = std::atoi(text.c_str() + e + 1);
-  std::string out(1, value < 0 ? '-' : ' ');
-  out.append(text, 0, e).append(1, 'E').append(1, exponent < 0 ? '-' : '+');
-  const std::string mag = std::to_string(std::abs(exponent));
-  out.append(mag.size() < 4 ? 4 - mag.size() : 0, '0').append(mag);
-  return PadLeft(std::move(out), width);
+  const std::string_view mantissa = text.substr(0, e);
+  const char expSign = text[e + 1];
+  const std::string_view expDigits = text.substr(e + 2);
+
+  std::string out;
+  out.push_back(std::signbit(value) ? '-' : ' ');
+  out.append(mantissa);
+  out.push_back('E');
+  out.push_back(expSign);
+  for (size_t n = expDigits.size(); n < 4; ++n) out.push_back('0');
+  out.append(expDigits);
+  return RightAligned(out, width);
 }
 
-std::string FormatInt(long long value, int width) { return PadLeft(std::to_string(value), width); }
+std::string FormatInt(long long value, int width) { return RightAligned(std::to_string(value), width); }
 
 std::string FormatRoundTrip(double value) {
   char buf[64];

@@ -14,6 +14,8 @@ std::string FormatFixed(double value, int width, int decimals);
 // Exponent notation filling `width` characters: width - 9 mantissa digits
 // (at least one).
 std::string FormatExp(double value, int width);
+// Digits after the point that FormatExp gives at this width.
+int ExpMantissaDigits(int width);
 // An integer right-aligned in `width` characters.
 std::string FormatInt(long long value, int width);
 // Shortest text that reads back to the same double ("0.1", "-6.5e-05").

@@ -1,0 +1,132 @@
+#include "io/param_file.h"
+
+#include "core/error.h"
+#include "io/column_file.h"
+#include "io/param_scanner.h"
+#include "io/param_table.h"
+#include "io/text_file.h"
+#include "io/value_text.h"
+
+namespace hhlab {
+
+namespace {
+
+std::string NumericEcho(std::string_view key, std::string_view value) {
+  return std::string(key).append(":=").append(value).append(";");
+}
+
+std::string TextEcho(std::string_view key, std::string_view value) {
+  return std::string(key).append(":='").append(value).append("';");
+}
+
+class SectionReader {
+ public:
+  SectionReader(Session& s, std::string_view text, const std::string& file)
+      : s_(s), scan_(text), file_(file) {}
+
+  void Read(std::string_view start, std::string_view end) {
+    bool active = start == kAnyMarker;
+    for (;;) {
+      scan_.SkipSeparators();
+      if (scan_.AtEnd()) return;
+      const std::string_view token = scan_.Token();
+      if (scan_.Peek() == ' ' || scan_.Peek() == '{') scan_.SkipBlanksAfterToken();
+      if (token == start) active = true;
+      std::string_view last = token;
+      if (active && scan_.Peek() == ':') {
+        scan_.Advance();
+        last = Assignment(token);
+      }
+      if (last == end) return;
+    }
+  }
+
+ private:
+  // After "key:", returns the value token.
+  std::string_view Assignment(std::string_view key) {
+    if (scan_.Peek() == '=') {
+      scan_.Advance();
+    } else {
+      s_.Log(Memo::Simplex, std::string(kBadFormatMessage));
+      // The character in place of "=" is dropped unless it starts the value.
+      if (!IsTokenChar(static_cast<unsigned char>(scan_.Peek()))) scan_.Advance();
+    }
+    scan_.SkipSeparators();
+    const int line = scan_.line();
+    const std::string_view value = scan_.Token();
+    Apply(key, value, line);
+    return value;
+  }
+
+  void Apply(std::string_view key, std::string_view value, int line) {
+    const ParamInfo* p = FindParam(key);
+    if (!p || !p->inFiles) return;
+    const bool numeric = IsNumericValue(value);
+    switch (p->kind) {
+      case ParamKind::Action:
+        p->access.run(s_);
+        s_.Log(Memo::Params, numeric ? NumericEcho(key, value) : TextEcho(key, value));
+        return;
+      case ParamKind::Text:
+        if (!numeric) p->access.setText(s_, value);
+        s_.Log(Memo::Params, numeric ? NumericEcho(key, value) : TextEcho(key, value));
+        return;
+      case ParamKind::Number: {
+        if (!numeric) return;
+        const auto v = ParseDouble(value);
+        if (!v) throw Unconvertible(key, value, "a number", line);
+        p->access.setNumber(s_, *v);
+        break;
+      }
+      case ParamKind::Integer: {
+        if (!numeric) return;
+        const auto v = ParseInt32(value);
+        if (!v) throw Unconvertible(key, value, "an integer", line);
+        p->access.setInteger(s_, *v);
+        break;
+      }
+    }
+    s_.Log(Memo::Params, NumericEcho(key, value));
+  }
+
+  Error Unconvertible(std::string_view key, std::string_view value, std::string_view what, int line) const {
+    if (value.empty())
+      return InputError("No value after " + std::string(key) + ":= (expected " + std::string(what) + ")", file_,
+                        line);
+    return InputError("'" + std::string(value) + "' is not " + std::string(what) + " (key " + std::string(key) + ")",
+                      file_, line);
+  }
+
+  Session& s_;
+  ParamScanner scan_;
+  const std::string& file_;
+};
+
+}  // namespace
+
+bool IsNumericValue(std::string_view value) {
+  for (const char c : value) {
+    const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    if (letter && c != 'e') return false;
+  }
+  return true;
+}
+
+void ReadSectionText(Session& s, std::string_view text, const std::string& file, std::string_view start,
+                     std::string_view end) {
+  SectionReader(s, text, file).Read(start, end);
+}
+
+void ReadSection(Session& s, std::string_view fileName, std::string_view start, std::string_view end) {
+  if (fileName.empty()) throw IOError("No parameter file given");
+  const std::string path = s.PathInWorkDir(fileName);
+  const std::string text = ReadTextFile(path);
+  ReadSectionText(s, text, path, start, end);
+}
+
+void ApplyTypedParameters(Session& s, const std::vector<std::string>& lines) {
+  WriteTextLines(s.PathInWorkDir(kTypedParamsFile), lines);
+  ReadSection(s, kTypedParamsFile, kAnyMarker, kAnyMarker);
+}
+
+}  // namespace hhlab

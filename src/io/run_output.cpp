@@ -1,0 +1,43 @@
+#include "io/run_output.h"
+
+#include <string>
+
+#include "core/error.h"
+#include "io/selected_value.h"
+
+namespace hhlab {
+
+ColumnFile OpenOutFile(const Session& s) {
+  const int k = s.samples.Smpl;
+  if (k < 0 || k >= kSampleCols) throw InputError("Sample number " + std::to_string(k) + " is outside 0..20");
+  return ColumnFile(s.PathInWorkDir(s.samples.SmplFile[k] + "at"));
+}
+
+void WriteOutLine(const Session& s, ColumnFile& out) {
+  const int row = s.run.iStep;
+  const int col = s.samples.Smpl;
+  const bool inTable = row >= 0 && row <= kSampleRows - 1 && col >= 0 && col < kSampleCols;
+  double E = inTable ? s.samples.at(row, col) : 0;
+  double M = s.run.Vmod;
+  if (s.NP.If_I_V_or_g == 2) {  // the comparison is relative to rest
+    E = (E + s.NP.Vrest) * 1000;
+    M = (M + s.NP.Vrest) * 1000;
+  }
+  out.Fixed(s.run.t * 1000, 8, 3).Blank().Exp(E, 11).Blank().Exp(M, 12).Blank().EndLine();
+}
+
+void FinishOutput(Session& s, ColumnFile* dlgFile) {
+  std::string& msg = s.logs.ColumnsMsg;
+  switch (s.run.WriteMode) {
+    case 1: msg = "Written columns are: 1-t(ms)  2-V(mV)"; break;
+    case 2: msg = "Written columns are: 1-t(ms)  2-Exp.Curve(Volts or pA) 3-Mod.Curve(Volts or pA)"; break;
+    case 3: msg = "Written columns are: 1-t(ms)  2-mmR  3-hhR"; break;
+    case 4:
+      msg = "Written columns are: 1-t(ms)  2-" + std::string(VarToWriteName(s.settings.VarToWrite));
+      break;
+    default: break;
+  }
+  if (s.run.WriteMode != 0 && dlgFile && dlgFile->IsOpen()) dlgFile->Commit();
+}
+
+}  // namespace hhlab

@@ -1,0 +1,26 @@
+// Files of a run: the per-step output file beside the sample ("Writing" on)
+// and the column description left for the user after a run.
+#pragma once
+
+#include "core/session.h"
+#include "io/column_file.h"
+
+namespace hhlab {
+
+// Creates the per-step output file SmplFile[Smpl] + "at" (resolved against
+// s.workDir): "gNa-40.d" gives "gNa-40.dat", "NoFile" gives "NoFileat". The
+// run driver commits it after the run.
+ColumnFile OpenOutFile(const Session& s);
+
+// One line at the present step: t in ms (fixed, width 8, 3 decimals), the
+// sample E (exponent, width 11) and the model value M (exponent, width 12),
+// each followed by a blank. In current clamp both are absolute mV
+// ((E + Vrest) and (Vmod + Vrest) times 1000); otherwise as compared.
+void WriteOutLine(const Session& s, ColumnFile& out);
+
+// Description of the columns of the save-dialog file by WriteMode (1..4; 0
+// leaves it), into s.logs.ColumnsMsg; then the save-dialog file, when
+// WriteMode is not 0 and it is open, is committed.
+void FinishOutput(Session& s, ColumnFile* dlgFile);
+
+}  // namespace hhlab

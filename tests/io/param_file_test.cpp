@@ -1,0 +1,269 @@
+// The parameter-file reader: tokens, comments, sections, the value rules and
+// the parameter log.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/error.h"
+#include "io/defaults.h"
+#include "io/param_file.h"
+#include "support/temp_dir.h"
+
+namespace hhlab {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// A session with the program's defaults and an empty log.
+Session Fresh() {
+  Session s;
+  SetDefaultParameters(s);
+  return s;
+}
+
+void ReadAll(Session& s, std::string_view text) { ReadSectionText(s, text, "test.id", kAnyMarker, kAnyMarker); }
+
+TEST(ParamFile, SectionAppliesOnlyAssignmentsBetweenItsMarkers) {
+  Session s = Fresh();
+  const double gK = s.NP.gK, gL = s.NP.gL;
+  ReadSectionText(s,
+                  "gK:=5;\n"
+                  "HodgkinPhysParameters\n"
+                  "  gNa:=7;  VNa:=0.04;\n"
+                  "KeepParams=0\n"
+                  "  gL:=9;\n",
+                  "test.id", "HodgkinPhysParameters", "KeepParams=0");
+  EXPECT_EQ(s.NP.gK, gK);  // before the start marker
+  EXPECT_EQ(s.NP.gNa, 7);
+  EXPECT_EQ(s.NP.VNa, 0.04);
+  EXPECT_EQ(s.NP.gL, gL);  // after the end marker
+  EXPECT_EQ(s.logs.ParamsMemo, (Lines{"gNa:=7;", "VNa:=0.04;"}));
+}
+
+TEST(ParamFile, KeepParamsMarkerIsNotTheKeepParamsAssignment) {
+  const std::string text =
+      "HodgkinPhysParameters gK:=1; KeepParams:=0; gNa:=2;\n"
+      "KeepParams=0\n"
+      "gL:=3; KeepParams:=1;\n"
+      "ParametersFromFile\n";
+  Session s = Fresh();
+  s.run.KeepParams = 1;
+  ReadSectionText(s, text, "test.id", "HodgkinPhysParameters", "KeepParams=0");
+  EXPECT_EQ(s.NP.gK, 1);
+  EXPECT_EQ(s.run.KeepParams, 0);  // the assignment, which does not end the section
+  EXPECT_EQ(s.NP.gNa, 2);
+  EXPECT_NE(s.NP.gL, 3);
+  ReadSectionText(s, text, "test.id", "KeepParams=0", "ParametersFromFile");
+  EXPECT_EQ(s.NP.gL, 3);
+  EXPECT_EQ(s.run.KeepParams, 1);
+}
+
+TEST(ParamFile, NumericValuesHaveNoLetterButLowercaseE) {
+  struct Case {
+    std::string value;
+    bool applied;
+    double expected;
+  };
+  const std::vector<Case> cases{
+      {"1e-2", true, 0.01},  {"1E-2", false, 0},   {"-0.06", true, -0.06}, {"5e-5", true, 5e-5},
+      {"100", true, 100},    {"+0.5", true, 0.5},  {"0.5d", false, 0},     {"NoFile", false, 0},
+  };
+  for (const Case& c : cases) {
+    Session s = Fresh();
+    const double before = s.run.t_end;
+    ReadAll(s, "t_end:=" + c.value + ";");
+    if (c.applied) {
+      EXPECT_EQ(s.run.t_end, c.expected) << c.value;
+      EXPECT_EQ(s.logs.ParamsMemo, Lines{"t_end:=" + c.value + ";"}) << c.value;
+    } else {
+      EXPECT_EQ(s.run.t_end, before) << c.value;
+      EXPECT_TRUE(s.logs.ParamsMemo.empty()) << c.value;  // ignored without a message
+    }
+    EXPECT_EQ(IsNumericValue(c.value), c.applied) << c.value;
+  }
+}
+
+TEST(ParamFile, RunLengthFromAFileKeepsNStepsInStep) {
+  Session s = Fresh();
+  ReadAll(s, "t_end:=1e-2;");
+  EXPECT_EQ(s.run.NSteps, 200);  // 0.01 s / 5e-5 s
+}
+
+TEST(ParamFile, QuotedAndBareTextAreTheSameAndLoggedWithQuotes) {
+  for (const std::string text : {"HH_type:='Lyle';", "HH_type:=Lyle;", "HH_type := \"Lyle\" ;"}) {
+    Session s = Fresh();
+    ReadAll(s, text);
+    EXPECT_EQ(s.NP.HH_type, "Lyle") << text;
+    EXPECT_EQ(s.logs.ParamsMemo, Lines{"HH_type:='Lyle';"}) << text;
+  }
+}
+
+TEST(ParamFile, ValueOfTheWrongKind) {
+  Session s = Fresh();
+  const NeuronProperties before = s.NP;
+  ReadAll(s, "HH_type:=5; gL:=abc; IfBlockNa:='x';");
+  EXPECT_EQ(s.NP, before);  // nothing set
+  // A number for a text key is still echoed; text for a number key is not.
+  EXPECT_EQ(s.logs.ParamsMemo, Lines{"HH_type:=5;"});
+}
+
+TEST(ParamFile, BackslashEndsTheSampleFileName) {
+  Session s = Fresh();
+  s.samples.Smpl = 3;
+  ReadAll(s, "SmplFile[Smpl]:='Data\\gNa-40.d';");
+  EXPECT_EQ(s.samples.SmplFile[3], "Data");
+  EXPECT_EQ(s.samples.SmplFile[1], "");
+}
+
+TEST(ParamFile, SampleFileGoesToTheSampleSelectedWhenRead) {
+  Session s = Fresh();
+  s.samples.Smpl = 20;
+  ReadAll(s, "SmplFile[Smpl]:=gK.d;");
+  EXPECT_EQ(s.samples.SmplFile[20], "gK.d");
+  s.samples.Smpl = 21;  // names no sample: nothing is stored anywhere
+  ReadAll(s, "SmplFile[Smpl]:=other.d;");
+  for (const std::string& f : s.samples.SmplFile) EXPECT_NE(f, "other.d");
+}
+
+TEST(ParamFile, AnyModeAppliesInFileOrder) {
+  Session s = Fresh();
+  ReadAll(s, "gL:=0.2; gL:=0.3;");
+  EXPECT_EQ(s.NP.gL, 0.3);
+  EXPECT_EQ(s.logs.ParamsMemo, (Lines{"gL:=0.2;", "gL:=0.3;"}));
+}
+
+TEST(ParamFile, CommentsAndSeparators) {
+  struct Case {
+    std::string text;
+    bool applied;
+  };
+  const std::vector<Case> cases{
+      {"gL:=4;", true},
+      {"gL :=4;", true},               // spaces may stand before ":"
+      {"gL  \r\n :=4;", true},         // and line breaks after a space
+      {"gL {note} :=4;", true},        // and brace comments
+      {"gL{note}:=4;", true},          // a brace right after the key is a comment too
+      {"gL\t:=4;", false},             // a tab may not
+      {"gL // note\n:=4;", false},     // nor a line comment
+      {"// gL:=4;\n", false},
+      {"{ gL:=4; }", false},
+      {"{ gL:=5; \n gL:=6 }  gL:=4;", true},
+      {"gK:=1/gL:=4;", true},          // a single "/" separates
+      {"gL:= // c\n 4;", true},        // comments before the value are skipped
+  };
+  for (const Case& c : cases) {
+    Session s = Fresh();
+    ReadAll(s, c.text);
+    EXPECT_EQ(s.NP.gL == 4, c.applied) << c.text;
+  }
+}
+
+TEST(ParamFile, ColonWithoutEqualsIsReportedAndStillAssigns) {
+  Session s = Fresh();
+  ReadAll(s, "gL:5; gK: 6; gNa:=7;");
+  EXPECT_EQ(s.NP.gL, 5);
+  EXPECT_EQ(s.NP.gK, 6);
+  EXPECT_EQ(s.NP.gNa, 7);
+  EXPECT_EQ(s.logs.SimplexMemo, (Lines{"Bad format of input file", "Bad format of input file"}));
+}
+
+TEST(ParamFile, ModelPresetActionRunsFirstAndIsLogged) {
+  Session s = Fresh();
+  ReadAll(s, "HH_type:='Calmar'; gNa:=1; HodgkinPhysParameters(NP):=0; gK:=2;");
+  EXPECT_EQ(s.NP.gNa, 120);  // the squid-axon preset replaced the file's 1
+  EXPECT_EQ(s.NP.gK, 2);
+  EXPECT_EQ(s.logs.ParamsMemo,
+            (Lines{"HH_type:='Calmar';", "gNa:=1;", "HodgkinPhysParameters(NP):=0;", "gK:=2;"}));
+}
+
+TEST(ParamFile, OnlyFileKeysAreRead) {
+  Session s = Fresh();
+  const double dt = s.run.dt;
+  ReadAll(s, "dt:=0.001; gH:=5; Freq_Iind:=10; NoSuchKey:=1;");
+  EXPECT_EQ(s.run.dt, dt);
+  EXPECT_EQ(s.NP.gH, 0);
+  EXPECT_EQ(s.run.Freq_Iind, 0);
+  EXPECT_TRUE(s.logs.ParamsMemo.empty());
+}
+
+TEST(ParamFile, EndMarkerAsAValueEndsTheSection) {
+  Session s = Fresh();
+  ReadSectionText(s, "Start File_u_s:=Stop; gL:=4;", "test.id", "Start", "Stop");
+  EXPECT_EQ(s.run.File_u_s, "Stop");
+  EXPECT_NE(s.NP.gL, 4);
+}
+
+TEST(ParamFile, MissingMarkers) {
+  Session s = Fresh();
+  ReadSectionText(s, "gL:=4;", "test.id", "HodgkinPhysParameters", "KeepParams=0");
+  EXPECT_NE(s.NP.gL, 4);  // no start marker: nothing applies
+  ReadSectionText(s, "HodgkinPhysParameters gL:=4; gK:=5;", "test.id", "HodgkinPhysParameters", "KeepParams=0");
+  EXPECT_EQ(s.NP.gK, 5);  // no end marker: read to the end
+}
+
+TEST(ParamFile, ConversionErrorNamesFileAndLineAndStopsThePass) {
+  for (const auto& [text, line] : std::vector<std::pair<std::string, int>>{
+           {"gL:=1;\nIfBlockNa:=2.5;\ngK:=3;", 2},
+           {"gL:=1;\r\n\r\nVNa:=-;\r\ngK:=3;", 3},
+           {"gL:=1;\nNSmpls:=99999999999;\ngK:=3;", 2},
+           {"gL:=1;\ngK:=3;\nVK:=", 3}}) {
+    Session s = Fresh();
+    const double gK = s.NP.gK;
+    try {
+      ReadAll(s, text);
+      FAIL() << "no error for " << text;
+    } catch (const Error& e) {
+      EXPECT_EQ(e.kind(), ErrorKind::Input);
+      EXPECT_EQ(e.file(), "test.id");
+      EXPECT_EQ(e.line(), line) << text;
+    }
+    EXPECT_EQ(s.NP.gL, 1);  // made before the error: stays
+    if (line < 3) {
+      EXPECT_EQ(s.NP.gK, gK);  // after it: not made
+    }
+  }
+}
+
+TEST(ParamFile, FileThatCannotBeOpenedIsAnIOErrorNamingIt) {
+  test::TempDir dir;
+  Session s = Fresh();
+  s.workDir = dir.path().string();
+  try {
+    ReadSection(s, "missing.id", kAnyMarker, kAnyMarker);
+    FAIL();
+  } catch (const Error& e) {
+    EXPECT_EQ(e.kind(), ErrorKind::IO);
+    EXPECT_EQ(e.file(), dir.File("missing.id"));
+  }
+}
+
+TEST(ParamFile, ReadsFilesRelativeToTheWorkingDirectory) {
+  test::TempDir dir;
+  dir.Write("a.id", "CommonParametersFromFile HH_type:='Chow'; HodgkinPhysParameters");
+  Session s = Fresh();
+  s.workDir = dir.path().string();
+  ReadSection(s, "a.id", "CommonParametersFromFile", "HodgkinPhysParameters");
+  EXPECT_EQ(s.NP.HH_type, "Chow");
+}
+
+TEST(ParamFile, TypedParametersAreSavedAsMemoIdAndApplied) {
+  test::TempDir dir;
+  Session s = Fresh();
+  s.workDir = dir.path().string();
+  const Lines typed{"HH_type:='Calmar';", "Here you can set any parameters. DblClick to finish.", "gL:=0.2;",
+                    "gL:=0.3;"};
+  ApplyTypedParameters(s, typed);
+  EXPECT_EQ(s.NP.HH_type, "Calmar");
+  EXPECT_EQ(s.NP.gL, 0.3);
+  EXPECT_EQ(test::ReadAll(dir.File("Memo.id")),
+            "HH_type:='Calmar';\r\nHere you can set any parameters. DblClick to finish.\r\ngL:=0.2;\r\ngL:=0.3;\r\n");
+  EXPECT_EQ(s.logs.ParamsMemo, (Lines{"HH_type:='Calmar';", "gL:=0.2;", "gL:=0.3;"}));
+  // The echo is itself a valid file: applying it again changes nothing.
+  const NeuronProperties after = s.NP;
+  ApplyTypedParameters(s, s.logs.ParamsMemo);
+  EXPECT_EQ(s.NP, after);
+}
+
+}  // namespace
+}  // namespace hhlab

@@ -1,5 +1,6 @@
 #include "runs/run_clamp.h"
 
+#include <cmath>
 #include <optional>
 #include <string>
 
@@ -7,12 +8,14 @@
 #include "core/number_text.h"
 #include "core/sample_set.h"
 #include "engine/object/factory.h"
-#include "engine/procedural/run_prep.h"
+#include "engine/object/neuron.h"
+#include "engine/procedural/prepare_run.h"
 #include "engine/procedural/stimulus.h"
-#include "io/column_writer.h"
+#include "io/column_file.h"
 #include "io/load_sequence.h"
-#include "io/output_files.h"
+#include "io/run_output.h"
 #include "io/samples.h"
+#include "io/selected_value.h"
 #include "runs/run_plot.h"
 
 namespace hhlab {
@@ -45,20 +48,41 @@ void UpdateVmod(Session& s) {
   }
 }
 
-// One line of the save-dialog file in its writing mode.
-void WriteDialogLine(Session& s, ColumnWriter& w) {
-  const double t_ms = s.run.t * 1000;
+// One line of the save-dialog file in its writing mode: fixed fields of
+// width 9 with 3 decimals separated by one blank (mode 4: the variable in
+// exponent form, width 13).
+void WriteDialogLine(const Session& s, ColumnFile& w) {
+  w.Fixed(s.run.t * 1000, 9, 3);
   switch (s.run.WriteMode) {
-    case 1: w.Line({Fixed(t_ms, 9, 3), Fixed(s.NV.V * 1000, 9, 3)}); break;
+    case 1: w.Blank().Fixed(s.NV.V * 1000, 9, 3); break;
     case 2: {
       const double sign = s.NP.If_I_V_or_g == 1 ? -1 : 1;  // clamp currents are written inward-positive
-      w.Line({Fixed(t_ms, 9, 3), Fixed(sign * SampleAt(s, s.run.iStep), 9, 3), Fixed(sign * s.run.Vmod, 9, 3)});
+      w.Blank().Fixed(sign * SampleAt(s, s.run.iStep), 9, 3).Blank().Fixed(sign * s.run.Vmod, 9, 3);
       break;
     }
-    case 3: w.Line({Fixed(t_ms, 9, 3), Fixed(s.NV.mmR, 9, 3), Fixed(s.NV.hhR, 9, 3)}); break;
-    case 4: w.Line({Fixed(t_ms, 9, 3), Exp(SelectedValue(s, s.settings.VarToWrite), 13)}); break;
+    case 3: w.Blank().Fixed(s.NV.mmR, 9, 3).Blank().Fixed(s.NV.hhR, 9, 3); break;
+    case 4: w.Blank().Exp(SelectedValue(s), 13); break;
     default: break;
   }
+  w.EndLine();
+}
+
+// The channel currents of the object neuron's last step, where the charts
+// and the written variables look for them.
+void PublishCurrents(const TCondBasedNrn& nrn, ProceduralState& p) {
+  p.INA = nrn.LastCurrent(kSlotNa);
+  p.IK = nrn.LastCurrent(kSlotK);
+  p.IKA = nrn.LastCurrent(kSlotKA);
+  p.IKM = nrn.LastCurrent(kSlotKM);
+  p.IKD = nrn.LastCurrent(kSlotKD);
+  p.IH = nrn.LastCurrent(kSlotH);
+  p.INaR = nrn.LastCurrent(kSlotNaR);
+  p.IAHP = nrn.LastCurrent(kSlotAHP);
+  p.ICaH = nrn.LastCurrent(kSlotCaH);
+  p.ICaT = nrn.LastCurrent(kSlotCaT);
+  p.IKCa = nrn.LastCurrent(kSlotKCa);
+  p.INaP = nrn.LastCurrent(kSlotNaP);
+  p.IBst = nrn.LastCurrent(kSlotBst);
 }
 
 void CheckRunSettings(const Session& s) {
@@ -94,9 +118,9 @@ double RunClamp(Session& s) {
   CheckRunSettings(s);
   // Files are opened before the run and committed after it: a run that fails
   // leaves any earlier file of the same name as it was.
-  std::optional<ColumnWriter> dialog;
+  std::optional<ColumnFile> dialog;
   if (s.run.WriteMode != 0) dialog.emplace(s.PathInWorkDir(s.run.DlgFile));
-  std::optional<ColumnWriter> perStep;
+  std::optional<ColumnFile> perStep;
   if (s.run.IfWrite == 1) perStep.emplace(OpenOutFile(s));
 
   const std::string& sample = s.samples.SmplFile[s.samples.Smpl];
@@ -108,6 +132,7 @@ double RunClamp(Session& s) {
   PrepareRun(s);
   std::unique_ptr<TNeuron> nrn = CreateNrn(s.NP, s);
   nrn->Init();
+  const TCondBasedNrn* channels = dynamic_cast<const TCondBasedNrn*>(nrn.get());  // none for LIF
   BeginRunPlot(s);
 
   RunGlobals& r = s.run;
@@ -121,7 +146,7 @@ double RunClamp(Session& s) {
     const StepInputs in = StimulusTerms(s);
     nrn->Step(in.uDen, in.sDen, 0, 0, in.tt, in.Iinj, in.Vcmd);
     s.NV = nrn->S;
-    PublishCurrents(*nrn, s.proc);
+    if (channels) PublishCurrents(*channels, s.proc);
     UpdateVmod(s);
     if (r.t > r.t_IindShift && r.iStep < kDeviationRows) {
       const double d = s.samples.at(r.iStep, s.samples.Smpl) - r.Vmod;
@@ -130,14 +155,13 @@ double RunClamp(Session& s) {
     if (r.iStep == 1 || Every(r.iStep, r.n_Draw)) PlotStep(s);
     if (perStep && Every(r.iStep, r.n_Write)) WriteOutLine(s, *perStep);
     if (dialog && Every(r.iStep, r.n_Write)) WriteDialogLine(s, *dialog);
-    if (drawAny && Every(r.iStep, r.n_Draw)) PlotAnyPoint(s, r.t * 1000, SelectedValue(s, s.settings.VarToWrite));
+    if (drawAny && Every(r.iStep, r.n_Draw)) PlotAnyPoint(s, r.t * 1000, SelectedValue(s));
     MeasureSpikes(s, nrn->S, phase);
     observer.Poll();  // honours Pause; a run always completes its steps
   } while (r.iStep < r.NSteps);
 
   if (perStep) perStep->Commit();
-  FinishOutput(s);
-  if (dialog) dialog->Commit();
+  FinishOutput(s, dialog ? &*dialog : nullptr);
   s.meas.RmsDev = RmsDev;
   return RmsDev;
 }

@@ -55,6 +55,7 @@ struct RunGlobals {
   double Vrev_g = 0;     // V, reversal of the conductance read-out
   int32_t IfWrite = 0;   // 1: per-step output file
   int32_t WriteMode = 0; // 0..4: format of the save-dialog file
+  std::string DlgFile;   // file named in a save dialog, written by the next run
   int32_t IfDrawAny = 0; // 1: the selected variable is also plotted against time
   int32_t IfOneTau = 0;  // 1: TwoTauFilter uses one rate
   int32_t KeepParams = 0;

@@ -24,12 +24,20 @@
 
 namespace hhlab {
 
+// A problem found in a file that did not stop reading it.
+struct FileNote {
+  std::string file;
+  int line = 0;
+  std::string message;
+};
+
 struct Logs {
   std::vector<std::string> ParamsMemo;
   std::vector<std::string> SimplexMemo;
   std::vector<std::string> CoeMemo;
   std::vector<std::string> Messages;
   std::string ColumnsMsg;  // columns written by the last file-writing operation
+  std::vector<FileNote> FileNotes;  // format problems of the files read, oldest first
 };
 
 class Session {

@@ -48,6 +48,7 @@ class SectionReader {
       scan_.Advance();
     } else {
       s_.Log(Memo::Simplex, std::string(kBadFormatMessage));
+      s_.logs.FileNotes.push_back({file_, scan_.line(), std::string(kBadFormatMessage)});
       // The character in place of "=" is dropped unless it starts the value.
       if (!IsTokenChar(static_cast<unsigned char>(scan_.Peek()))) scan_.Advance();
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <vector>
 
 #include "core/error.h"
@@ -108,8 +109,18 @@ void ReadSample(Session& s) {
   CheckColumn(s);
   const std::string& name = s.samples.SmplFile[s.samples.Smpl];
   if (name.empty()) throw IOError("Sample " + std::to_string(s.samples.Smpl) + " names no file");
-  const std::string path = s.PathInWorkDir(name);
+  const std::string path = SamplePath(s, name);
   ReadSampleText(s, ReadTextFile(path), path);
+}
+
+std::string SamplePath(const Session& s, const std::string& name) {
+  const std::string inWorkDir = s.PathInWorkDir(name);
+  // A bare name that the working directory lacks is looked up among the
+  // shipped recordings, so that a parameter file can name them portably.
+  const std::filesystem::path p(name);
+  if (p.has_parent_path() || s.DataDir.empty() || std::filesystem::exists(inWorkDir)) return inWorkDir;
+  const std::string inDataDir = (std::filesystem::path(s.DataDir) / p).string();
+  return std::filesystem::exists(inDataDir) ? inDataDir : inWorkDir;
 }
 
 void ClearSample(Session& s) {

@@ -21,6 +21,10 @@ inline constexpr std::string_view kNoFile = "NoFile";
 // Error with file and line for a line without the expected number(s), for a
 // file without data and for scx_Smpl = 0.
 void ReadSample(Session& s);
+// Where a sample file name is read from: relative to the working directory;
+// a bare name missing there is taken from the built-in data folder when that
+// folder has it.
+std::string SamplePath(const Session& s, const std::string& name);
 
 // The same on text in memory; `file` names it in errors.
 void ReadSampleText(Session& s, std::string_view text, const std::string& file);

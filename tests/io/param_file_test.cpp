@@ -180,10 +180,10 @@ TEST(ParamFile, ModelPresetActionRunsFirstAndIsLogged) {
 TEST(ParamFile, OnlyFileKeysAreRead) {
   Session s = Fresh();
   const double dt = s.run.dt;
-  ReadAll(s, "dt:=0.001; gH:=5; Freq_Iind:=10; NoSuchKey:=1;");
+  ReadAll(s, "dt:=0.001; gH:=5; tt:=10; NoSuchKey:=1;");
   EXPECT_EQ(s.run.dt, dt);
   EXPECT_EQ(s.NP.gH, 0);
-  EXPECT_EQ(s.run.Freq_Iind, 0);
+  EXPECT_EQ(s.run.tt, 0);
   EXPECT_TRUE(s.logs.ParamsMemo.empty());
 }
 

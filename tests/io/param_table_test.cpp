@@ -31,7 +31,9 @@ TEST(ParamTable, FileKeysAreExactlyTheParameterFileKeys) {
       "gBst", "gNaP", "gL", "uu", "ss", "a1NaR", "a2NaR", "a3NaR", "b1NaR", "b2NaR", "b3NaR", "c1NaR", "c2NaR",
       "c3NaR", "d1NaR", "d2NaR", "d3NaR", "d4NaR", "Tr_NaR", "VNaR", "VNa", "VK", "VL", "KeepParams", "Vh",
       "FC_dFdu", "FC_I0", "FC_freq", "File_u_s", "NoiseToSignal", "tau_E", "tau_I", "sc_Simplex",
-      "SmplFile[Smpl]"};
+      "SmplFile[Smpl]",
+      // Fitted parameters and the pulse protocol, so that a saved fit can be read back.
+      "ro", "a1K", "a2K", "a3K", "b1K", "b2K", "b3K", "Freq_Iind"};
   std::set<std::string_view> inFiles;
   for (const ParamInfo& p : ParamTable())
     if (p.inFiles) inFiles.insert(p.name);

@@ -1,0 +1,50 @@
+// Spike threshold of the threshold and integrate-and-fire models of the
+// procedural engine: the threshold-versus-dV/dt table read from the file the
+// threshold analysis writes, and the threshold function.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+
+#include "core/session.h"
+#include "core/threshold_tables.h"
+
+namespace hhlab {
+
+// "set_VTh(dVdt)_Chow.dat" for the Chow family, else "set_VTh(dVdt)_Lyle.dat".
+std::string ThresholdFileName(const NeuronProperties& P);
+
+// Threshold (mV) at dV/dt = k^2 step (V/s), k = 0..200.
+struct ThresholdTable {
+  std::array<double, kVThIntervals + 1> values{};
+  double step = 0;  // V/s
+};
+
+// Reads the threshold file of the session's family from its working
+// directory. Lines of six numbers: column 2 > 0 keeps a row, the largest
+// column 4 marks the last usable row, column 5 is the threshold (mV) and
+// column 6 dV/dt (V/s); at most 2000 rows are kept. A line without six
+// numbers is skipped. No table (nullopt) when the file does not exist, keeps
+// no row, or gives no positive dV/dt range. Throws an I/O Error when the file
+// exists but cannot be read.
+std::optional<ThresholdTable> ReadThresholdTable(const Session& s);
+
+// ReadThresholdTable into ThrTable and ThrTableStep; a missing or unusable
+// file leaves them as they were.
+void LoadThresholdTable(Session& s);
+
+// Threshold (V) at dVdt (V/s) by interpolation in the squared abscissa of
+// ThrTable; the end values outside it. Needs ThrTableStep > 0 (otherwise the
+// table's first value).
+double VThOfdVdt(const Session& s, double dVdt);
+
+// Threshold above Vrest (V) at the rate of rise dVdt (V/s): 0.1 V while V is
+// not rising; the "Fix Threshold" value or FixThr when set; the table for
+// Chow and Lyle (the family resolved by PrepareRun) once one has been loaded;
+// otherwise the generic power law 7.52 + e^1.96531 dVdt^0.457625 mV above the
+// shift (V).
+// tSinceSpike (s) is not used.
+double ThresholdValue(const Session& s, double tSinceSpike, double shift, double dVdt);
+
+}  // namespace hhlab

@@ -1,0 +1,169 @@
+#include "runs/run_clamp.h"
+
+#include <cmath>
+#include <optional>
+#include <string>
+
+#include "core/error.h"
+#include "core/number_text.h"
+#include "core/sample_set.h"
+#include "engine/object/factory.h"
+#include "engine/object/neuron.h"
+#include "engine/procedural/prepare_run.h"
+#include "engine/procedural/stimulus.h"
+#include "io/column_file.h"
+#include "io/load_sequence.h"
+#include "io/run_output.h"
+#include "io/samples.h"
+#include "io/selected_value.h"
+#include "runs/run_plot.h"
+
+namespace hhlab {
+
+namespace {
+
+// i is a multiple of n (n >= 1).
+bool Every(int32_t i, int32_t n) { return i % n == 0; }
+
+// Sample value of the present row; 0 beyond the table.
+double SampleAt(const Session& s, int32_t row) {
+  return row >= 0 && row < kSampleRows ? s.samples.at(row, s.samples.Smpl) : 0.0;
+}
+
+// The model value compared with the sample in this step.
+void UpdateVmod(Session& s) {
+  const NeuronState& V = s.NV;
+  switch (s.NP.If_I_V_or_g) {
+    case 1: s.run.Vmod = V.PSC; break;                // clamp current, pA
+    case 2: s.run.Vmod = V.V - s.NP.Vrest; break;     // voltage relative to rest
+    case 3: {
+      // Conductance read-out: current density over the driving force of the
+      // clamped voltage. At the reversal potential itself the quotient is
+      // 0/0; the previous value stands.
+      const double drive = V.Vold - s.run.Vrev_g;
+      if (drive != 0) s.run.Vmod = V.PSC / (s.NP.Square * 1e9) / drive;
+      break;
+    }
+    default: break;
+  }
+}
+
+// One line of the save-dialog file in its writing mode: fixed fields of
+// width 9 with 3 decimals separated by one blank (mode 4: the variable in
+// exponent form, width 13).
+void WriteDialogLine(const Session& s, ColumnFile& w) {
+  w.Fixed(s.run.t * 1000, 9, 3);
+  switch (s.run.WriteMode) {
+    case 1: w.Blank().Fixed(s.NV.V * 1000, 9, 3); break;
+    case 2: {
+      const double sign = s.NP.If_I_V_or_g == 1 ? -1 : 1;  // clamp currents are written inward-positive
+      w.Blank().Fixed(sign * SampleAt(s, s.run.iStep), 9, 3).Blank().Fixed(sign * s.run.Vmod, 9, 3);
+      break;
+    }
+    case 3: w.Blank().Fixed(s.NV.mmR, 9, 3).Blank().Fixed(s.NV.hhR, 9, 3); break;
+    case 4: w.Blank().Exp(SelectedValue(s), 13); break;
+    default: break;
+  }
+  w.EndLine();
+}
+
+// The channel currents of the object neuron's last step, where the charts
+// and the written variables look for them.
+void PublishCurrents(const TCondBasedNrn& nrn, ProceduralState& p) {
+  p.INA = nrn.LastCurrent(kSlotNa);
+  p.IK = nrn.LastCurrent(kSlotK);
+  p.IKA = nrn.LastCurrent(kSlotKA);
+  p.IKM = nrn.LastCurrent(kSlotKM);
+  p.IKD = nrn.LastCurrent(kSlotKD);
+  p.IH = nrn.LastCurrent(kSlotH);
+  p.INaR = nrn.LastCurrent(kSlotNaR);
+  p.IAHP = nrn.LastCurrent(kSlotAHP);
+  p.ICaH = nrn.LastCurrent(kSlotCaH);
+  p.ICaT = nrn.LastCurrent(kSlotCaT);
+  p.IKCa = nrn.LastCurrent(kSlotKCa);
+  p.INaP = nrn.LastCurrent(kSlotNaP);
+  p.IBst = nrn.LastCurrent(kSlotBst);
+}
+
+void CheckRunSettings(const Session& s) {
+  if (s.run.n_Draw < 1) throw InputError("n_Draw must be at least 1; it is " + std::to_string(s.run.n_Draw));
+  if (s.run.n_Write < 1) throw InputError("n_Write must be at least 1; it is " + std::to_string(s.run.n_Write));
+  if (!(s.run.dt > 0)) throw InputError("dt must be positive; it is " + FormatRoundTrip(s.run.dt) + " s");
+  if (s.run.WriteMode != 0 && s.run.DlgFile.empty()) throw InputError("no output file named for the writing mode");
+}
+
+}  // namespace
+
+StepInputs StimulusTerms(Session& s) {
+  const RunGlobals& r = s.run;
+  StepInputs in;
+  in.uDen = r.uu;
+  in.sDen = r.ss;
+  in.tt = r.tt;
+  in.Iinj = InjectedCurrent(s) + r.du_Reset;
+  in.Vcmd = ClampCommand(s, r.t);
+  // The synaptic-type inputs act only inside the input window, ends included.
+  if (r.t < r.t_IindShift || r.t > r.t_IindShift + r.t_Iind) in.uDen = in.sDen = in.tt = 0;
+  return in;
+}
+
+void RunClampUS(Session& s, double u, double s_) {
+  s.run.uu = u;
+  s.run.ss = s_;
+  RunClamp(s);
+}
+
+double RunClamp(Session& s) {
+  LoadSampleParameters(s);
+  CheckRunSettings(s);
+  // Files are opened before the run and committed after it: a run that fails
+  // leaves any earlier file of the same name as it was.
+  std::optional<ColumnFile> dialog;
+  if (s.run.WriteMode != 0) dialog.emplace(s.PathInWorkDir(s.run.DlgFile));
+  std::optional<ColumnFile> perStep;
+  if (s.run.IfWrite == 1) perStep.emplace(OpenOutFile(s));
+
+  const std::string& sample = s.samples.SmplFile[s.samples.Smpl];
+  if (s.samples.Smpl != 0 && sample != "NoFile")
+    ReadSample(s);
+  else
+    ClearSample(s);
+
+  PrepareRun(s);
+  std::unique_ptr<TNeuron> nrn = CreateNrn(s.NP, s);
+  nrn->Init();
+  const TCondBasedNrn* channels = dynamic_cast<const TCondBasedNrn*>(nrn.get());  // none for LIF
+  BeginRunPlot(s);
+
+  RunGlobals& r = s.run;
+  RunObserver& observer = s.observer();
+  const bool drawAny = r.WriteMode == 4 || r.IfDrawAny == 1;
+  double RmsDev = 0;
+  int32_t phase = kPhaseIdle;
+  do {
+    ++r.iStep;
+    r.t = r.iStep * r.dt;
+    const StepInputs in = StimulusTerms(s);
+    nrn->Step(in.uDen, in.sDen, 0, 0, in.tt, in.Iinj, in.Vcmd);
+    s.NV = nrn->S;
+    if (channels) PublishCurrents(*channels, s.proc);
+    UpdateVmod(s);
+    if (r.t > r.t_IindShift && r.iStep < kDeviationRows) {
+      const double d = s.samples.at(r.iStep, s.samples.Smpl) - r.Vmod;
+      RmsDev = std::sqrt(d * d / r.iStep + RmsDev * RmsDev * (r.iStep - 1) / r.iStep);
+    }
+    if (r.iStep == 1 || Every(r.iStep, r.n_Draw)) PlotStep(s);
+    if (perStep && Every(r.iStep, r.n_Write)) WriteOutLine(s, *perStep);
+    if (dialog && Every(r.iStep, r.n_Write)) WriteDialogLine(s, *dialog);
+    if (drawAny && Every(r.iStep, r.n_Draw)) PlotAnyPoint(s, r.t * 1000, SelectedValue(s));
+    MeasureSpikes(s, nrn->S, phase);
+    observer.Poll();  // honours Pause; a run always completes its steps
+  } while (r.iStep < r.NSteps);
+
+  if (perStep) perStep->Commit();
+  FinishOutput(s, dialog ? &*dialog : nullptr);
+  s.meas.RmsDev = RmsDev;
+  return RmsDev;
+}
+
+}  // namespace hhlab

@@ -1,0 +1,34 @@
+// What a running model puts on the main window's charts. The values are
+// computed here and handed to the session's observer by chart and series
+// caption; drawing is the window's business.
+#pragma once
+
+#include <string_view>
+
+#include "core/session.h"
+
+namespace hhlab {
+
+// Chart names of the main window and the time chart of one variable.
+namespace chart {
+inline constexpr std::string_view kVoltage = "voltage";
+inline constexpr std::string_view kCurrent = "current";
+inline constexpr std::string_view kModelExp = "model and experiment";
+inline constexpr std::string_view kGates1 = "gates 1";
+inline constexpr std::string_view kGates2 = "gates 2";
+inline constexpr std::string_view kAnyVar = "Form10";
+}  // namespace chart
+
+// Prepares the charts for a run: clears them (unless "NoCleaning"), sets the
+// axes and draws the recorded sample of the run.
+void BeginRunPlot(Session& s);
+// One point on every series of the main charts, and the time label.
+void PlotStep(Session& s);
+// Empties every series of the main charts.
+void ClearMainPlots(Session& s);
+// The "Time=" label ("t=" and the time in ms) and the sample-file label.
+void ShowRunTime(Session& s);
+// A point of the time chart of the variable chosen in "Var to write".
+void PlotAnyPoint(Session& s, double x, double y);
+
+}  // namespace hhlab

@@ -1,0 +1,96 @@
+// The window side of RunObserver. A computation on the worker thread hands
+// its points, log lines and labels to this object, which only collects them;
+// the window thread takes the collection every ~100 ms and draws it in one
+// go. Pause and Stop are flags the worker reads once per step.
+#pragma once
+
+#include <QPointF>
+#include <atomic>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/observer.h"
+
+namespace hhlab::ui {
+
+// Everything reported since the window last looked. Within one batch the
+// order of clears and points of a series is kept: `cleared` means that the
+// series is to be emptied before `points` are appended.
+struct SeriesBatch {
+  std::string chart;
+  std::string series;
+  bool cleared = false;
+  std::vector<QPointF> points;
+};
+
+struct MemoBatch {
+  bool cleared = false;
+  std::vector<std::string> lines;
+  std::optional<MemoColour> colour;
+};
+
+struct AxisChange {
+  double min = 1, max = 0;  // min > max: keep the range
+  std::string title;        // empty: keep the title
+};
+
+struct ObserverBatch {
+  std::vector<SeriesBatch> series;  // only the series touched
+  std::vector<std::string> clearedCharts;  // charts emptied as a whole, before the series' own changes
+  std::map<std::pair<std::string, std::string>, bool> active;
+  std::map<std::pair<std::string, std::string>, AxisChange> axes;
+  std::map<std::string, std::string> labels;
+  std::map<Memo, MemoBatch> memos;
+  std::optional<std::pair<double, std::string>> progress;
+  int beeps = 0;
+
+  bool Empty() const;
+};
+
+class GuiObserver : public RunObserver {
+ public:
+  GuiObserver() = default;
+
+  // Worker side (any thread).
+  bool WantsPlot() const override { return true; }
+  void Point(std::string_view chart, std::string_view series, double x, double y) override;
+  void ClearSeries(std::string_view chart, std::string_view series) override;
+  void SetSeriesActive(std::string_view chart, std::string_view series, bool active) override;
+  void SetAxis(std::string_view chart, std::string_view axis, double min, double max,
+               std::string_view title) override;
+  void Label(std::string_view label, std::string_view text) override;
+  void MemoLine(Memo memo, std::string_view line) override;
+  void MemoCleared(Memo memo) override;
+  void MemoColourChanged(Memo memo, MemoColour colour) override;
+  void Progress(double fraction, std::string_view what) override;
+  bool Poll() override;
+  bool StopRequested() const override { return stop_.load(std::memory_order_relaxed); }
+  void Beep() override;
+
+  // Window side.
+  ObserverBatch Take();
+  bool HasNews() const { return news_.load(std::memory_order_acquire); }
+  void SetPaused(bool paused);
+  bool Paused() const { return paused_.load(); }
+  void RequestStop();
+  void ClearStop() { stop_.store(false); }
+
+ private:
+  // Index of the series in the batch; the caller holds the lock.
+  SeriesBatch& SeriesOf(std::string_view chart, std::string_view series);
+
+  mutable std::mutex mutex_;
+  std::condition_variable resume_;
+  ObserverBatch batch_;
+  size_t guess_ = 0;  // where the next point's series probably is (series come in a fixed order)
+  std::atomic<bool> news_{false};
+  std::atomic<bool> paused_{false};
+  std::atomic<bool> stop_{false};
+};
+
+}  // namespace hhlab::ui

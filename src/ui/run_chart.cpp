@@ -1,0 +1,345 @@
+#include "ui/run_chart.h"
+
+#include <QChart>
+#include <QGraphicsLayout>
+#include <QLegend>
+#include <QLegendMarker>
+#include <QLineSeries>
+#include <QPen>
+#include <QValueAxis>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "ui/decimate.h"
+
+namespace hhlab::ui {
+
+namespace {
+
+// Shown points per curve: two per column, about 2000.
+constexpr int kColumns = 1000;
+
+QValueAxis* MakeAxis(const QString& title) {
+  auto* axis = new QValueAxis;
+  axis->setTitleText(title);
+  QFont f = axis->labelsFont();
+  f.setPointSizeF(f.pointSizeF() * 0.85);
+  axis->setLabelsFont(f);
+  axis->setTitleFont(f);
+  axis->setLabelFormat("%g");
+  // Ticks at multiples of a round interval (set with every range).
+  axis->setTickType(QValueAxis::TicksDynamic);
+  axis->setTickAnchor(0);
+  axis->setTickInterval(0.2);
+  axis->setRange(0, 1);
+  return axis;
+}
+
+// A round tick interval near `rough`: 1, 2 or 5 times a power of ten.
+double NiceStep(double rough) {
+  if (!(rough > 0) || !std::isfinite(rough)) return 0;
+  const double power = std::pow(10.0, std::floor(std::log10(rough)));
+  const double f = rough / power;
+  return (f < 1.5 ? 1 : f < 3.5 ? 2 : f < 7.5 ? 5 : 10) * power;
+}
+
+// Labels with as many decimals as the interval has, so that a tick summed up
+// to 2e-17 still reads 0.
+QString LabelFormat(double step) {
+  if (step < 1e-6) return QStringLiteral("%.2e");
+  const int decimals = std::max(0, static_cast<int>(std::ceil(-std::log10(step) - 1e-9)));
+  return QStringLiteral("%.") + QString::number(decimals) + QStringLiteral("f");
+}
+
+}  // namespace
+
+RunChart::RunChart(const QString& bottomTitle, const QString& leftTitle, QWidget* parent)
+    : QChartView(new QChart, parent) {
+  QChart* c = chart();
+  c->setMargins(QMargins(2, 2, 2, 2));
+  c->layout()->setContentsMargins(0, 0, 0, 0);
+  c->setBackgroundRoundness(0);
+  c->legend()->setAlignment(Qt::AlignTop);
+  QFont f = c->legend()->font();
+  f.setPointSizeF(f.pointSizeF() * 0.85);
+  c->legend()->setFont(f);
+  bottom_.axis = MakeAxis(bottomTitle);
+  left_.axis = MakeAxis(leftTitle);
+  c->addAxis(bottom_.axis, Qt::AlignBottom);
+  c->addAxis(left_.axis, Qt::AlignLeft);
+  setRenderHint(QPainter::Antialiasing);
+  setMinimumSize(240, 160);
+}
+
+RunChart::~RunChart() = default;
+
+void RunChart::AddRightAxis(const QString& title) {
+  if (right_.axis) return;
+  right_.axis = MakeAxis(title);
+  chart()->addAxis(right_.axis, Qt::AlignRight);
+}
+
+QLineSeries* RunChart::NewSeries(Curve& c, bool inLegend) {
+  auto* s = new QLineSeries;
+  s->setName(c.caption);
+  QPen pen(c.colour);
+  pen.setWidthF(1.5);
+  s->setPen(pen);
+  // The series joins the chart before its axes are attached.
+  chart()->addSeries(s);
+  s->attachAxis(bottom_.axis);
+  s->attachAxis(c.side == Side::Right && right_.axis ? right_.axis : left_.axis);
+  const QString caption = c.caption;
+  connect(s, &QLineSeries::doubleClicked, this, [this, caption](const QPointF&) {
+    if (Curve* curve = Find(caption)) {
+      curve->userHidden = true;
+      ApplyVisibility(*curve);
+      emit CurveHidden(caption);
+    }
+  });
+  const QList<QLegendMarker*> markers = chart()->legend()->markers(s);
+  for (QLegendMarker* m : markers) {
+    if (!inLegend) {
+      m->setVisible(false);
+      continue;
+    }
+    // A click on the legend entry brings a hidden curve back (and hides it again).
+    connect(m, &QLegendMarker::clicked, this, [this, caption] {
+      if (Curve* curve = Find(caption)) {
+        curve->userHidden = !curve->userHidden;
+        ApplyVisibility(*curve);
+      }
+    });
+  }
+  return s;
+}
+
+void RunChart::AddSeries(const QString& caption, const QColor& colour, Side side) {
+  if (HasSeries(caption)) return;
+  auto c = std::make_unique<Curve>();
+  c->caption = caption;
+  c->colour = colour;
+  c->side = side;
+  c->segments.push_back(Segment{});
+  c->segments.front().series = NewSeries(*c, true);
+  curves_.push_back(std::move(c));
+}
+
+RunChart::Curve* RunChart::Find(const QString& caption) {
+  for (auto& c : curves_)
+    if (c->caption == caption) return c.get();
+  return nullptr;
+}
+
+const RunChart::Curve* RunChart::Find(const QString& caption) const {
+  for (const auto& c : curves_)
+    if (c->caption == caption) return c.get();
+  return nullptr;
+}
+
+bool RunChart::HasSeries(const QString& caption) const { return Find(caption) != nullptr; }
+
+void RunChart::ApplyVisibility(Curve& c) {
+  const bool visible = c.active && !c.userHidden;
+  for (size_t i = 0; i < c.segments.size(); ++i) {
+    QLineSeries* s = c.segments[i].series;
+    s->setVisible(visible);
+    for (QLegendMarker* m : chart()->legend()->markers(s)) {
+      // The legend keeps a hidden curve's entry (faded) so that a click can bring it back.
+      m->setVisible(i == 0 && c.active);
+      QColor label = m->labelBrush().color();
+      label.setAlphaF(visible ? 1.0 : 0.4);
+      m->setLabelBrush(label);
+    }
+  }
+  dirty_ = true;
+}
+
+void RunChart::DropExtraSegments(Curve& c) {
+  while (c.segments.size() > 1) {
+    QLineSeries* s = c.segments.back().series;
+    chart()->removeSeries(s);
+    delete s;
+    c.segments.pop_back();
+  }
+}
+
+void RunChart::Append(const QString& caption, const std::vector<QPointF>& points) {
+  Curve* c = Find(caption);
+  if (!c || points.empty()) return;
+  for (const QPointF& p : points) {
+    // A value that is not finite cannot be drawn.
+    if (!std::isfinite(p.x()) || !std::isfinite(p.y())) continue;
+    Segment* seg = &c->segments.back();
+    if (!seg->points.isEmpty() && p.x() < seg->points.constLast().x()) {
+      Segment next;
+      next.series = NewSeries(*c, false);
+      c->segments.push_back(std::move(next));
+      seg = &c->segments.back();
+      ApplyVisibility(*c);
+    }
+    seg->points.append(p);
+    seg->dirty = true;
+  }
+  dirty_ = true;
+}
+
+void RunChart::Clear(const QString& caption) {
+  Curve* c = Find(caption);
+  if (!c) return;
+  DropExtraSegments(*c);
+  Segment& first = c->segments.front();
+  first.points.clear();
+  first.series->clear();
+  first.dirty = false;
+  dirty_ = true;
+}
+
+void RunChart::ClearAll() {
+  for (auto& c : curves_) Clear(c->caption);
+}
+
+void RunChart::SetActive(const QString& caption, bool active) {
+  if (Curve* c = Find(caption)) {
+    c->active = active;
+    ApplyVisibility(*c);
+  }
+}
+
+RunChart::AxisState* RunChart::AxisNamed(const QString& axis) {
+  if (axis == "bottom") return &bottom_;
+  if (axis == "left") return &left_;
+  if (axis == "right" && right_.axis) return &right_;
+  return nullptr;
+}
+
+const RunChart::AxisState* RunChart::AxisNamed(const QString& axis) const {
+  return const_cast<RunChart*>(this)->AxisNamed(axis);
+}
+
+void RunChart::SetAxis(const QString& axis, double min, double max, const QString& title) {
+  AxisState* a = AxisNamed(axis);
+  if (!a) return;
+  if (min <= max) {
+    a->fixed = true;
+    a->min = min;
+    a->max = max;
+  }
+  if (!title.isEmpty()) a->axis->setTitleText(title);
+  dirty_ = true;
+}
+
+void RunChart::FixLeftRange(double min, double max) { SetAxis("left", min, max, QString()); }
+
+void RunChart::Refresh() {
+  for (auto& c : curves_) {
+    for (Segment& seg : c->segments) {
+      if (!seg.dirty) continue;
+      seg.series->replace(DecimateMinMax(std::span<const QPointF>(seg.points.constData(), seg.points.size()),
+                                         kColumns));
+      seg.dirty = false;
+    }
+  }
+  if (dirty_) RescaleAxes();
+  dirty_ = false;
+}
+
+void RunChart::RescaleAxes() {
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  double xmin = kInf, xmax = -kInf;
+  double ymin[2] = {kInf, kInf}, ymax[2] = {-kInf, -kInf};
+  for (const auto& c : curves_) {
+    if (!c->active || c->userHidden) continue;
+    const int side = c->side == Side::Right && right_.axis ? 1 : 0;
+    for (const Segment& seg : c->segments) {
+      for (const QPointF& p : seg.points) {
+        xmin = std::min(xmin, p.x());
+        xmax = std::max(xmax, p.x());
+        ymin[side] = std::min(ymin[side], p.y());
+        ymax[side] = std::max(ymax[side], p.y());
+      }
+    }
+  }
+  auto apply = [](AxisState& a, double lo, double hi, bool pad) {
+    if (!a.axis) return;
+    if (a.fixed) {
+      lo = a.min, hi = a.max;
+    } else {
+      if (!(lo <= hi)) return;  // no data: keep the range
+      if (lo == hi) {
+        const double margin = std::max(std::abs(hi) * 0.1, 1e-9);
+        lo -= margin, hi += margin;
+      } else if (pad) {
+        const double margin = (hi - lo) * 0.05;
+        lo -= margin, hi += margin;
+      }
+    }
+    // Ticks at round multiples (1, 2 or 5 x 10^k) of about a fifth of the range.
+    const double step = NiceStep((hi - lo) / 5);
+    if (!a.fixed && step > 0) {
+      lo = std::floor(lo / step) * step;
+      hi = std::ceil(hi / step) * step;
+    }
+    if (!(step > 0)) {
+      a.axis->setRange(lo, hi);
+      return;
+    }
+    // A new range is laid out at once with the interval in force, a new
+    // interval only at the next layout: interval first, so that the old
+    // interval never cuts the new range into thousands of ticks.
+    a.axis->setTickInterval(step);
+    a.axis->setLabelFormat(LabelFormat(step));
+    a.axis->setRange(lo, hi);
+  };
+  apply(bottom_, xmin, xmax, false);
+  apply(left_, ymin[0], ymax[0], true);
+  apply(right_, ymin[1], ymax[1], true);
+}
+
+int RunChart::PointCount(const QString& caption) const {
+  const Curve* c = Find(caption);
+  if (!c) return 0;
+  int n = 0;
+  for (const Segment& seg : c->segments) n += seg.points.size();
+  return n;
+}
+
+QList<QPointF> RunChart::Points(const QString& caption) const {
+  QList<QPointF> all;
+  if (const Curve* c = Find(caption))
+    for (const Segment& seg : c->segments) all += seg.points;
+  return all;
+}
+
+int RunChart::ShownPointCount(const QString& caption) const {
+  const Curve* c = Find(caption);
+  if (!c) return 0;
+  int n = 0;
+  for (const Segment& seg : c->segments) n += seg.series->count();
+  return n;
+}
+
+bool RunChart::IsCurveVisible(const QString& caption) const {
+  const Curve* c = Find(caption);
+  return c && c->active && !c->userHidden;
+}
+
+QString RunChart::AxisTitle(const QString& axis) const {
+  const AxisState* a = AxisNamed(axis);
+  return a ? a->axis->titleText() : QString();
+}
+
+QPair<double, double> RunChart::AxisRange(const QString& axis) const {
+  const AxisState* a = AxisNamed(axis);
+  if (!a) return {0, 0};
+  return {a->axis->min(), a->axis->max()};
+}
+
+QStringList RunChart::Captions() const {
+  QStringList list;
+  for (const auto& c : curves_) list << c->caption;
+  return list;
+}
+
+}  // namespace hhlab::ui

@@ -1,0 +1,97 @@
+// A chart of the main window: named curves on a left and optionally a right
+// value axis over a time axis. The chart keeps every point it is given and
+// shows a thinned copy (DecimateMinMax), rebuilt only for curves that changed
+// since the last Refresh. A curve whose x runs backwards (a run overlaid on
+// the previous one with "NoCleaning") continues in a new segment instead of
+// drawing a line back to the start.
+#pragma once
+
+#include <QChartView>
+#include <QColor>
+#include <QList>
+#include <QPointF>
+#include <QString>
+#include <memory>
+#include <vector>
+
+class QLineSeries;
+class QValueAxis;
+
+namespace hhlab::ui {
+
+class RunChart : public QChartView {
+  Q_OBJECT
+
+ public:
+  enum class Side { Left, Right };
+
+  explicit RunChart(const QString& bottomTitle, const QString& leftTitle, QWidget* parent = nullptr);
+  ~RunChart() override;
+
+  // A curve with its legend caption; curves on the right need AddRightAxis first.
+  void AddSeries(const QString& caption, const QColor& colour, Side side = Side::Left);
+  void AddRightAxis(const QString& title);
+
+  bool HasSeries(const QString& caption) const;
+  void Append(const QString& caption, const std::vector<QPointF>& points);
+  void Clear(const QString& caption);
+  void ClearAll();
+  // A curve that is not active is hidden and left out of the legend.
+  void SetActive(const QString& caption, bool active);
+
+  // Axis "bottom", "left" or "right": a fixed range (min <= max) and a title
+  // (an empty title keeps the present one).
+  void SetAxis(const QString& axis, double min, double max, const QString& title);
+  // Left axis range fixed once and for all (the gate charts hold 0..1).
+  void FixLeftRange(double min, double max);
+
+  // Rebuilds the shown copy of every curve that changed, then the axis ranges.
+  void Refresh();
+
+  // For tests and the drawing of the legend.
+  int PointCount(const QString& caption) const;
+  QList<QPointF> Points(const QString& caption) const;
+  int ShownPointCount(const QString& caption) const;
+  bool IsCurveVisible(const QString& caption) const;
+  QString AxisTitle(const QString& axis) const;
+  QPair<double, double> AxisRange(const QString& axis) const;
+  QStringList Captions() const;
+
+ signals:
+  void CurveHidden(const QString& caption);
+
+ private:
+  struct Segment {
+    QLineSeries* series = nullptr;
+    QList<QPointF> points;
+    bool dirty = false;
+  };
+  struct Curve {
+    QString caption;
+    QColor colour;
+    Side side = Side::Left;
+    std::vector<Segment> segments;  // at least one
+    bool active = true;
+    bool userHidden = false;
+  };
+  struct AxisState {
+    QValueAxis* axis = nullptr;
+    bool fixed = false;
+    double min = 0, max = 1;
+  };
+
+  Curve* Find(const QString& caption);
+  const Curve* Find(const QString& caption) const;
+  QLineSeries* NewSeries(Curve& c, bool inLegend);
+  void ApplyVisibility(Curve& c);
+  void DropExtraSegments(Curve& c);
+  AxisState* AxisNamed(const QString& axis);
+  const AxisState* AxisNamed(const QString& axis) const;
+  void RescaleAxes();
+
+  std::vector<std::unique_ptr<Curve>> curves_;
+  AxisState bottom_, left_, right_;
+  bool dirty_ = false;
+};
+
+}  // namespace hhlab::ui

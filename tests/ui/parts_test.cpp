@@ -1,0 +1,144 @@
+// The pieces under the windows: curve thinning, the observer's batches and
+// its Pause, and the chart's segments.
+#include <QSignalSpy>
+#include <QTest>
+#include <atomic>
+#include <cmath>
+#include <thread>
+#include <vector>
+
+#include "ui/decimate.h"
+#include "ui/gui_observer.h"
+#include "ui/run_chart.h"
+#include "ui_test_main.h"
+
+using namespace hhlab;
+using namespace hhlab::ui;
+
+class PartsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void DecimationKeepsEveryExtreme() {
+    // A slow sine with one narrow spike: 100 000 points onto 500 columns.
+    std::vector<QPointF> pts;
+    for (int i = 0; i < 100000; ++i) pts.emplace_back(i * 0.01, std::sin(i * 1e-4) + (i == 61234 ? 50 : 0));
+    const QList<QPointF> out = DecimateMinMax(pts, 500);
+    QVERIFY(out.size() <= 2 * 500 + 2);
+    QCOMPARE(out.first(), pts.front());
+    QCOMPARE(out.last(), pts.back());
+    double top = -1e9, bottom = 1e9;
+    for (int i = 1; i < out.size(); ++i) {
+      QVERIFY(out[i].x() >= out[i - 1].x());  // order kept
+      top = std::max(top, out[i].y());
+      bottom = std::min(bottom, out[i].y());
+    }
+    QCOMPARE(top, pts[61234].y());
+    double trueBottom = 1e9;
+    for (const QPointF& p : pts) trueBottom = std::min(trueBottom, p.y());
+    QCOMPARE(bottom, trueBottom);
+
+    // Short curves, and curves at one x, come back whole or bounded.
+    QCOMPARE(DecimateMinMax(std::vector<QPointF>(pts.begin(), pts.begin() + 900), 500).size(), 900);
+    std::vector<QPointF> vertical(5000, QPointF(1, 0));
+    vertical[2500].setY(3);
+    const QList<QPointF> v = DecimateMinMax(vertical, 100);
+    QVERIFY(v.size() <= 4);
+    QVERIFY(std::any_of(v.begin(), v.end(), [](const QPointF& p) { return p.y() == 3; }));
+  }
+
+  void BatchesKeepTheOrderOfClearsAndPoints() {
+    GuiObserver o;
+    o.Point("c", "a", 1, 1);
+    o.Point("c", "b", 1, 2);
+    o.ClearSeries("c", "");  // drops both
+    o.Point("c", "a", 2, 3);
+    o.Point("d", "x", 0, 0);
+    o.ClearSeries("d", "x");
+    o.Point("d", "x", 5, 5);
+    o.MemoLine(Memo::Simplex, "one");
+    o.MemoCleared(Memo::Simplex);
+    o.MemoLine(Memo::Simplex, "two");
+    o.SetAxis("c", "left", 1, 0, "V, Volts");
+    o.SetAxis("c", "left", -1000, 2000, "");
+    QVERIFY(o.HasNews());
+    const ObserverBatch b = o.Take();
+    QVERIFY(!o.HasNews());
+    QCOMPARE(b.clearedCharts, std::vector<std::string>{"c"});
+    QCOMPARE(b.series.size(), size_t(3));
+    QCOMPARE(b.series[0].series, std::string("a"));
+    QCOMPARE(b.series[0].points, std::vector<QPointF>{QPointF(2, 3)});
+    QVERIFY(b.series[1].points.empty());
+    QVERIFY(b.series[2].cleared);
+    QCOMPARE(b.series[2].points, std::vector<QPointF>{QPointF(5, 5)});
+    QVERIFY(b.memos.at(Memo::Simplex).cleared);
+    QCOMPARE(b.memos.at(Memo::Simplex).lines, std::vector<std::string>{"two"});
+    const AxisChange& axis = b.axes.at({"c", "left"});
+    QCOMPARE(axis.title, std::string("V, Volts"));
+    QCOMPARE(axis.min, -1000.0);
+    QCOMPARE(axis.max, 2000.0);
+    QVERIFY(o.Take().Empty());
+  }
+
+  void PauseHoldsTheWorkerAndStopReleasesIt() {
+    GuiObserver o;
+    std::atomic<int> steps{0};
+    o.SetPaused(true);
+    std::thread worker([&] {
+      for (int i = 0; i < 1000; ++i) {
+        o.Poll();
+        ++steps;
+      }
+    });
+    QTest::qWait(150);
+    QCOMPARE(steps.load(), 0);  // waiting in its first Poll
+    o.SetPaused(false);
+    worker.join();
+    QCOMPARE(steps.load(), 1000);
+
+    o.SetPaused(true);
+    steps = 0;
+    std::thread stopped([&] {
+      while (o.Poll()) ++steps;
+    });
+    o.RequestStop();
+    stopped.join();
+    QCOMPARE(steps.load(), 0);
+    QVERIFY(o.StopRequested());
+  }
+
+  void ChartSegmentsAndHiddenCurves() {
+    RunChart chart("ms", "mV");
+    chart.AddSeries(" V ", Qt::blue);
+    chart.Append(" V ", {QPointF(0, 1), QPointF(1, 2), QPointF(2, 3)});
+    chart.Append(" V ", {QPointF(0, 5), QPointF(1, 6)});  // a second run overlaid
+    chart.Refresh();
+    QCOMPARE(chart.PointCount(" V "), 5);
+    QCOMPARE(chart.ShownPointCount(" V "), 5);
+    QCOMPARE(chart.chart()->series().size(), 2);  // two segments, no line back to t = 0
+    const auto range = chart.AxisRange("left");
+    QVERIFY(range.first <= 1 && range.second >= 6);
+
+    std::vector<QPointF> many;
+    for (int i = 0; i < 50000; ++i) many.emplace_back(2 + i * 1e-3, std::sin(i * 1e-3));
+    chart.Append(" V ", many);
+    chart.Refresh();
+    QVERIFY(chart.ShownPointCount(" V ") <= 2 + 2002 + 2);
+    chart.Clear(" V ");
+    chart.Refresh();
+    QCOMPARE(chart.PointCount(" V "), 0);
+    QCOMPARE(chart.chart()->series().size(), 1);
+
+    chart.SetAxis("left", -1000, 2000, "I, pA");
+    chart.Append(" V ", {QPointF(0, 5000)});
+    chart.Refresh();
+    QCOMPARE(chart.AxisRange("left"), qMakePair(-1000.0, 2000.0));  // fixed, whatever the data
+    QCOMPARE(chart.AxisTitle("left"), QString("I, pA"));
+    chart.SetActive(" V ", false);
+    QVERIFY(!chart.IsCurveVisible(" V "));
+  }
+};
+
+int main(int argc, char** argv) { return RunUiTest<PartsTest>(argc, argv); }
+
+#include "parts_test.moc"

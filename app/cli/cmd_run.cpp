@@ -23,6 +23,7 @@ struct RunOptions {
   bool perStep = false;
   bool allSamples = false;
   bool json = false;
+  bool log = false;
 };
 
 struct SampleResult {
@@ -39,8 +40,10 @@ std::vector<std::string> WrittenFiles(const Session& s, const RunOptions& o) {
 }
 
 void PrintText(const Session& s, const std::vector<SampleResult>& results, double total,
-               const std::vector<std::string>& files) {
+               const std::vector<std::string>& files, bool log) {
   const Measurement& m = s.meas;
+  if (log)
+    for (const std::string& line : s.logs.ParamsMemo) std::cout << line << "\n";
   std::cout << "model     " << s.NP.HH_type << " " << s.NP.HH_order << (s.NP.ThrModel ? " (threshold model)" : "")
             << (s.NP.LIF_model ? " (LIF)" : "") << "\n";
   for (const SampleResult& r : results)
@@ -58,7 +61,7 @@ void PrintText(const Session& s, const std::vector<SampleResult>& results, doubl
 }
 
 void PrintJson(const Session& s, const std::vector<SampleResult>& results, double total,
-               const std::vector<std::string>& files) {
+               const std::vector<std::string>& files, bool log) {
   const Measurement& m = s.meas;
   std::cout << "{\"model\":" << JsonString(s.NP.HH_type) << ",\"order\":" << JsonString(s.NP.HH_order)
             << ",\"samples\":[";
@@ -72,7 +75,13 @@ void PrintJson(const Session& s, const std::vector<SampleResult>& results, doubl
             << ",\"units\":{\"Freq\":\"Hz\",\"ISI\":\"s\",\"Vpeak\":\"V\",\"WidthAP\":\"s\",\"Vrest\":\"V\"}"
             << ",\"files\":[";
   for (size_t i = 0; i < files.size(); ++i) std::cout << (i ? "," : "") << JsonString(files[i]);
-  std::cout << "],\"columns\":" << JsonString(s.run.WriteMode ? s.logs.ColumnsMsg : "") << "}\n";
+  std::cout << "],\"columns\":" << JsonString(s.run.WriteMode ? s.logs.ColumnsMsg : "");
+  if (log) {
+    std::cout << ",\"log\":[";
+    for (size_t i = 0; i < s.logs.ParamsMemo.size(); ++i) std::cout << (i ? "," : "") << JsonString(s.logs.ParamsMemo[i]);
+    std::cout << "]";
+  }
+  std::cout << "}\n";
 }
 
 int Run(const RunOptions& o) {
@@ -115,9 +124,9 @@ int Run(const RunOptions& o) {
   s.SetObserver(nullptr);
   const std::vector<std::string> files = WrittenFiles(s, o);
   if (o.json)
-    PrintJson(s, results, total, files);
+    PrintJson(s, results, total, files, o.log);
   else
-    PrintText(s, results, total, files);
+    PrintText(s, results, total, files, o.log);
   return 0;
 }
 
@@ -138,6 +147,7 @@ void AddRunCommand(CLI::App& app, std::function<int()>& action) {
   cmd->add_flag("--all-samples", o->allSamples,
                 "Run every sample of the configuration and report the summed deviation the fit minimises");
   cmd->add_flag("--json", o->json, "Print the summary as one JSON object");
+  cmd->add_flag("--log", o->log, "Also print the parameter log: every assignment the files applied, in order");
   cmd->callback([o, &action] { action = [o] { return Run(*o); }; });
 }
 

@@ -126,6 +126,14 @@ void RunClampUS(Session& s, double u, double s_) {
 }
 
 double RunClamp(Session& s) {
+  // One run at a time: a second one would step the same state.
+  if (s.run.runInProgress) throw InputError("A run is already in progress; wait for it to end");
+  s.run.runInProgress = true;
+  struct EndOfRun {
+    bool& flag;
+    ~EndOfRun() { flag = false; }
+  } endOfRun{s.run.runInProgress};
+
   LoadSampleParameters(s);
   CheckRunSettings(s);
   // Files are opened before the run and committed after it: a run that fails

@@ -8,7 +8,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <map>
 #include <string>
 
 #include "engine/object/factory.h"
@@ -17,14 +16,10 @@
 #include "fit/session_start.h"
 #include "engine/procedural/prepare_run.h"
 #include "runs/run_clamp.h"
+#include "timing_reporter.h"
 
 namespace hhlab {
 namespace {
-
-std::map<std::string, double>& NsPerStep() {
-  static std::map<std::string, double> results;
-  return results;
-}
 
 // The built-in configuration turned into a Calmar current-clamp run of 1 s
 // with a sustained 20 uA/cm^2 step and no sample.
@@ -69,15 +64,6 @@ void BM_BareSteps(benchmark::State& state, bool prepared) {
   state.SetItemsProcessed(state.iterations() * s.run.NSteps);
 }
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (r.iterations > 0) NsPerStep()[r.benchmark_name()] = r.GetAdjustedRealTime() / 20000.0 * 1e6;
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
 }  // namespace
 }  // namespace hhlab
 
@@ -87,16 +73,17 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("bare Step/Calmar/1s", BM_BareSteps, false)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("prepared bare Step/Calmar/1s", BM_BareSteps, true)->Unit(benchmark::kMillisecond);
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  bench::TimingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const auto& ns = NsPerStep();
-  const auto run = ns.find("RunClamp/Calmar/1s"), bare = ns.find("bare Step/Calmar/1s"),
-             prepared = ns.find("prepared bare Step/Calmar/1s");
-  if (run != ns.end() && bare != ns.end() && prepared != ns.end() && bare->second > 0) {
-    std::printf("\nns per step: RunClamp %.1f, bare Step %.1f, bare Step after the rest preparation %.1f\n",
-                run->second, bare->second, prepared->second);
+  // ms per 1 s run of 20000 steps -> ns per step.
+  const auto perStep = [&](const char* name) { return reporter.Time(name).value_or(0) * 1e6 / 20000; };
+  const double run = perStep("RunClamp/Calmar/1s"), bare = perStep("bare Step/Calmar/1s"),
+               prepared = perStep("prepared bare Step/Calmar/1s");
+  if (bare > 0 && prepared > 0) {
+    std::printf("\nns per step: RunClamp %.1f, bare Step %.1f, bare Step after the rest preparation %.1f\n", run,
+                bare, prepared);
     std::printf("driver and measurement per step: +%.1f %%; whole run against the bare steps: +%.1f %%\n",
-                100 * (run->second / prepared->second - 1), 100 * (run->second / bare->second - 1));
+                100 * (run / prepared - 1), 100 * (run / bare - 1));
   }
   benchmark::Shutdown();
   return 0;

@@ -18,6 +18,7 @@
 #include "engine/procedural/prepare_run.h"
 #include "engine/procedural/step.h"
 #include "fused_calmar.h"
+#include "timing_reporter.h"
 
 namespace hhlab {
 namespace {
@@ -41,11 +42,6 @@ Session PresetSession(const std::string& family, const std::string& order) {
   SetNrnPars(s.NP);
   s.SetDt(5e-5);
   return s;
-}
-
-std::map<std::string, double>& NsPerStep() {
-  static std::map<std::string, double> results;
-  return results;
 }
 
 void BM_Procedural(benchmark::State& state, std::string family, std::string order) {
@@ -163,16 +159,6 @@ bool ObjectEngineHas(const std::string& family) {
   }
 }
 
-// Collects real time per iteration of every benchmark for the ratio lines.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (r.iterations > 0) NsPerStep()[r.benchmark_name()] = r.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
 }  // namespace
 }  // namespace hhlab
 
@@ -193,10 +179,10 @@ int main(int argc, char** argv) {
     }
   }
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  bench::TimingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
 
-  const auto& ns = NsPerStep();
+  const auto& ns = reporter.times();
   auto fused = ns.find("fused/Calmar/1-point");
   if (fused != ns.end() && fused->second > 0) {
     std::printf("\nRatio to the fused Calmar loop, and procedural/object (same run):\n");

@@ -18,6 +18,7 @@
 #include "engine/object/factory.h"
 #include "engine/object/presets.h"
 #include "fused_calmar.h"
+#include "timing_reporter.h"
 
 namespace hhlab {
 namespace {
@@ -77,11 +78,6 @@ double DriveOf(const std::string& family) {
   return drive.at(family);
 }
 
-std::map<std::string, double>& NsPerStep() {
-  static std::map<std::string, double> results;
-  return results;
-}
-
 void BM_ObjectStep(benchmark::State& state, std::string family, std::string order, Kind kind,
                    double Iinj) {
   Bed bed(family, order, kind);
@@ -134,16 +130,6 @@ void CheckFusedMatchesEngine() {
   }
 }
 
-// Collects real time per iteration of every benchmark for the ratio lines.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (r.iterations > 0) NsPerStep()[r.benchmark_name()] = r.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
 }  // namespace
 }  // namespace hhlab
 
@@ -170,9 +156,9 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("object/LIF-Lyle", BM_ObjectStep, std::string("Lyle"), std::string("1-point"),
                                Kind::LIF, 0.005);
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  bench::TimingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const auto& ns = NsPerStep();
+  const auto& ns = reporter.times();
   auto fused = ns.find("fused/Calmar/1-point");
   if (fused != ns.end() && fused->second > 0) {
     std::printf("\nRatio to the fused Calmar loop (same run):\n");

@@ -31,6 +31,7 @@ struct FitState {
   int32_t NFit = 0;
   int32_t SimplexDone = 0;
   int32_t nfunk = 0;
+  int32_t NMAX = 5000;  // evaluations after which an unconverged search is abandoned
   double BestF = 0;
   std::string ProgressLine;  // last progress line of the search
   std::string StatusLabel;   // status label of the approximation window ("Step, Residual=")

@@ -60,6 +60,7 @@ struct RunGlobals {
   int32_t IfOneTau = 0;  // 1: TwoTauFilter uses one rate
   int32_t KeepParams = 0;
   char RunState = ' ';   // 'P' paused; 'R' after a clamp run; 'N' after a noise run
+  bool runInProgress = false;  // a run owns the session's state until it ends
 };
 
 // Registers of the spike measurement, accumulated step by step during a run.

@@ -83,6 +83,8 @@ int FitRowByName(std::string_view name) {
   return 0;
 }
 
+std::string_view FitRowName(int row) { return row >= 1 && row <= kFitRows ? Spec(row).name : ""; }
+
 std::string_view FitMenuCaption(int row) { return row >= 1 && row <= kFitRows ? Spec(row).caption : ""; }
 
 void ReadFitMarks(Session& s) {

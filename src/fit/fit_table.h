@@ -21,6 +21,8 @@ void FitKCurrent(Session& s);
 // Row (1..29) of a fit-table parameter by its name ("gNaR", "tau_m", "VK"...),
 // 0 when there is none.
 int FitRowByName(std::string_view name);
+// Parameter name of a row, empty for row 30 and rows outside 1..30.
+std::string_view FitRowName(int row);
 // Menu caption of a row ("tau", "gNa[1]", ...).
 std::string_view FitMenuCaption(int row);
 

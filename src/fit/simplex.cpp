@@ -12,7 +12,6 @@ namespace hhlab {
 
 namespace {
 
-constexpr int kMaxEvaluations = 5000;
 constexpr double kDefaultTolerance = 1e-4;
 
 // The search state: vertices P[1..mpts][1..NFit], their values and the
@@ -48,7 +47,7 @@ class Simplex {
       }
       fit.BestF = Y_[1];
       if (fit.SimplexDone == 0) {
-        if (fit.nfunk >= kMaxEvaluations) return SimplexOutcome::NmaxExceeded;
+        if (fit.nfunk >= fit.NMAX) return SimplexOutcome::NmaxExceeded;
         Iterate();
       }
       Progress(F);

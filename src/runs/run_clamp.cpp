@@ -22,8 +22,20 @@ namespace hhlab {
 
 namespace {
 
-// i is a multiple of n (n >= 1).
-bool Every(int32_t i, int32_t n) { return i % n == 0; }
+// True at every n-th tick: steps n, 2n, ... of a run (n >= 1), without an
+// integer division per step.
+class Every {
+ public:
+  explicit Every(int32_t n) : n_(n), left_(n) {}
+  bool Tick() {
+    if (--left_ > 0) return false;
+    left_ = n_;
+    return true;
+  }
+
+ private:
+  int32_t n_, left_;
+};
 
 // Sample value of the present row; 0 beyond the table.
 double SampleAt(const Session& s, int32_t row) {
@@ -114,6 +126,14 @@ void RunClampUS(Session& s, double u, double s_) {
 }
 
 double RunClamp(Session& s) {
+  // One run at a time: a second one would step the same state.
+  if (s.run.runInProgress) throw InputError("A run is already in progress; wait for it to end");
+  s.run.runInProgress = true;
+  struct EndOfRun {
+    bool& flag;
+    ~EndOfRun() { flag = false; }
+  } endOfRun{s.run.runInProgress};
+
   LoadSampleParameters(s);
   CheckRunSettings(s);
   // Files are opened before the run and committed after it: a run that fails
@@ -138,8 +158,12 @@ double RunClamp(Session& s) {
   RunGlobals& r = s.run;
   RunObserver& observer = s.observer();
   const bool drawAny = r.WriteMode == 4 || r.IfDrawAny == 1;
-  double RmsDev = 0;
+  // The deviation after step n is sqrt(sum of the counted d^2 / n) for the last
+  // counted step n: the running form sqrt(d^2/n + R^2 (n-1)/n) telescopes to it.
+  double sumSquares = 0;
+  int32_t lastCounted = 0;
   int32_t phase = kPhaseIdle;
+  Every drawStep(r.n_Draw), writeStep(r.n_Write);
   do {
     ++r.iStep;
     r.t = r.iStep * r.dt;
@@ -150,18 +174,21 @@ double RunClamp(Session& s) {
     UpdateVmod(s);
     if (r.t > r.t_IindShift && r.iStep < kDeviationRows) {
       const double d = s.samples.at(r.iStep, s.samples.Smpl) - r.Vmod;
-      RmsDev = std::sqrt(d * d / r.iStep + RmsDev * RmsDev * (r.iStep - 1) / r.iStep);
+      sumSquares += d * d;
+      lastCounted = r.iStep;
     }
-    if (r.iStep == 1 || Every(r.iStep, r.n_Draw)) PlotStep(s);
-    if (perStep && Every(r.iStep, r.n_Write)) WriteOutLine(s, *perStep);
-    if (dialog && Every(r.iStep, r.n_Write)) WriteDialogLine(s, *dialog);
-    if (drawAny && Every(r.iStep, r.n_Draw)) PlotAnyPoint(s, r.t * 1000, SelectedValue(s));
+    const bool draw = drawStep.Tick(), write = writeStep.Tick();
+    if (r.iStep == 1 || draw) PlotStep(s);
+    if (perStep && write) WriteOutLine(s, *perStep);
+    if (dialog && write) WriteDialogLine(s, *dialog);
+    if (drawAny && draw) PlotAnyPoint(s, r.t * 1000, SelectedValue(s));
     MeasureSpikes(s, nrn->S, phase);
     observer.Poll();  // honours Pause; a run always completes its steps
   } while (r.iStep < r.NSteps);
 
   if (perStep) perStep->Commit();
   FinishOutput(s, dialog ? &*dialog : nullptr);
+  const double RmsDev = lastCounted > 0 ? std::sqrt(sumSquares / lastCounted) : 0.0;
   s.meas.RmsDev = RmsDev;
   return RmsDev;
 }

@@ -213,7 +213,7 @@ TEST(LoadParameterFile, UnreadableFileStopsAfterTheDefaults) {
     LoadParameterFile(f.s);
     FAIL();
   } catch (const Error& e) {
-    EXPECT_EQ(e.kind(), ErrorKind::IO);
+    EXPECT_EQ(e.kind(), ErrorKind::Input);
     EXPECT_EQ(e.file(), f.dir.File("missing.id"));
   }
   EXPECT_EQ(f.s.NP.HH_type, "Migliore");

@@ -225,7 +225,7 @@ TEST(ParamFile, ConversionErrorNamesFileAndLineAndStopsThePass) {
   }
 }
 
-TEST(ParamFile, FileThatCannotBeOpenedIsAnIOErrorNamingIt) {
+TEST(ParamFile, FileThatCannotBeOpenedIsAnInputErrorNamingIt) {
   test::TempDir dir;
   Session s = Fresh();
   s.workDir = dir.path().string();
@@ -233,7 +233,7 @@ TEST(ParamFile, FileThatCannotBeOpenedIsAnIOErrorNamingIt) {
     ReadSection(s, "missing.id", kAnyMarker, kAnyMarker);
     FAIL();
   } catch (const Error& e) {
-    EXPECT_EQ(e.kind(), ErrorKind::IO);
+    EXPECT_EQ(e.kind(), ErrorKind::Input);
     EXPECT_EQ(e.file(), dir.File("missing.id"));
   }
 }

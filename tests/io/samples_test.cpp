@@ -162,7 +162,7 @@ TEST(ReadSample, FilesThatCannotBeUsed) {
     ReadSample(s);
     FAIL();
   } catch (const Error& e) {
-    EXPECT_EQ(e.kind(), ErrorKind::IO);
+    EXPECT_EQ(e.kind(), ErrorKind::Input);
     EXPECT_EQ(e.file(), dir.File("missing.d"));
   }
   s.samples.SmplFile[2] = "";

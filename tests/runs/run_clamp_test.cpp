@@ -198,6 +198,32 @@ TEST_F(RunClampTest, AFailingRunLeavesAnEarlierFileAsItWas) {
   EXPECT_EQ(dir.Listing(), (std::vector<std::string>{"keep.dat"}));
 }
 
+TEST_F(RunClampTest, ASecondRunCannotStartWhileOneIsInProgress) {
+  CalmarCurrentClamp(0);
+  s.SetTEnd(0.001);
+  // An observer that tries to start another run from inside the first one,
+  // as a window handler could while the run processes its events.
+  struct Reentrant : RunObserver {
+    Session* s = nullptr;
+    int refused = 0;
+    bool Poll() override {
+      try {
+        RunClamp(*s);
+      } catch (const Error&) {
+        ++refused;
+      }
+      return true;
+    }
+  } nested;
+  nested.s = &s;
+  s.SetObserver(&nested);
+  RunClamp(s);
+  EXPECT_EQ(nested.refused, 20);
+  EXPECT_FALSE(s.run.runInProgress);
+  s.SetObserver(nullptr);
+  EXPECT_NO_THROW(RunClamp(s));  // free again after the run
+}
+
 TEST(PeakFit, VertexOfTheParabola) {
   // y = 5 - (tau + 0.8 dt)^2 / dt^2 sampled at 0, -dt, -2 dt: vertex at -0.8 dt.
   const double dt = 5e-5;

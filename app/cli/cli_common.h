@@ -1,0 +1,56 @@
+// Pieces shared by the subcommands of the command line: the options that put
+// a configuration into a session, the progress line, and the summaries.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <CLI/CLI.hpp>
+
+#include "core/session.h"
+
+namespace hhlab::cli {
+
+// Options that build the configuration a command works on.
+struct LoadOptions {
+  std::string paramFile;             // -p FILE.id; empty = the built-in configuration
+  std::vector<std::string> sets;     // --set NAME=VALUE, applied after loading
+  int sample = -1;                   // --sample K; -1 = the configuration's own choice
+  std::string dir;                   // --dir DIR: working directory
+  unsigned long long seed = 1;       // --seed N
+};
+
+void AddLoadOptions(CLI::App& cmd, LoadOptions& o);
+
+// Program start, then the file, the --set assignments and the sample choice.
+// Format problems of the file are errors here, before anything runs.
+void Configure(Session& s, const LoadOptions& o);
+
+// Writes "progress" on stderr once an operation has taken about a second,
+// and relays the fit log to stdout while a fit runs.
+class ConsoleObserver : public RunObserver {
+ public:
+  // echoFitLog: where the fit log's lines go as they come (nullptr: nowhere).
+  ConsoleObserver(const Session& s, std::string what, std::ostream* echoFitLog = nullptr);
+  ~ConsoleObserver() override;
+  bool Poll() override;
+  void MemoLine(Memo memo, std::string_view line) override;
+  void Progress(double fraction, std::string_view what) override;
+
+ private:
+  void Show(const std::string& text);
+  const Session& s_;
+  std::string what_;
+  std::ostream* echoFitLog_;
+  long long polls_ = 0;
+  double start_;
+  double lastShown_ = -1;
+  bool shown_ = false;
+};
+
+// A number for JSON: null when not finite.
+std::string JsonNumber(double v);
+std::string JsonString(const std::string& v);
+
+}  // namespace hhlab::cli

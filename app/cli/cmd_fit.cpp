@@ -1,0 +1,135 @@
+// hhlab fit: the downhill simplex over the marked parameters against every
+// sample of the configuration.
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cli_common.h"
+#include "commands.h"
+#include "core/error.h"
+#include "core/number_text.h"
+#include "fit/fit_table.h"
+#include "fit/simplex.h"
+#include "io/param_writer.h"
+
+namespace hhlab::cli {
+
+namespace {
+
+struct FitOptions {
+  LoadOptions load;
+  std::vector<std::string> marks;
+  double tolerance = 0;
+  int maxEvals = 5000;
+  std::string save;
+  bool json = false;
+};
+
+// Row of a fit-table parameter by its name or its "Simplex" menu caption.
+int RowOf(const std::string& name) {
+  if (int row = FitRowByName(name)) return row;
+  for (int row = 1; row < kFitRows; ++row)
+    if (FitMenuCaption(row) == name) return row;
+  return 0;
+}
+
+std::string ValidMarks() {
+  std::string names;
+  for (int row = 1; row < kFitRows; ++row) names += " " + std::string(FitRowName(row));
+  return names;
+}
+
+const char* OutcomeText(SimplexOutcome o) {
+  switch (o) {
+    case SimplexOutcome::Converged: return "converged";
+    case SimplexOutcome::Stopped: return "stopped";
+    case SimplexOutcome::NmaxExceeded: return "NMAX exceeded";
+  }
+  return "";
+}
+
+int Fit(const FitOptions& o) {
+  Session s;
+  Configure(s, o.load);
+  if (!o.marks.empty()) {
+    s.fit.MenuChecked.fill(0);
+    for (const std::string& name : o.marks) {
+      const int row = RowOf(name);
+      if (row == 0) throw InputError("--mark: no fit parameter \"" + name + "\"; one of:" + ValidMarks());
+      s.fit.MenuChecked[row] = 1;
+    }
+  }
+  ReadFitMarks(s);
+  s.settings.Tolerance = o.tolerance;
+  s.fit.NMAX = o.maxEvals;
+
+  // The deviation at the start point, on a copy so that the fit starts from
+  // the configuration as loaded.
+  double start = 0;
+  if (s.fit.NFit >= 1 && s.fit.NFit <= kMaxFit) {
+    Session probe = s;
+    GatherFitVector(probe);
+    start = FitObjective(probe, probe.fit.FitVec);
+  }
+
+  ConsoleObserver console(s, "fit", o.json ? &std::cerr : &std::cout);
+  s.SetObserver(&console);
+  const SimplexOutcome outcome = SimplexFit(s);
+  s.SetObserver(nullptr);
+
+  std::vector<std::string> set;
+  if (!o.save.empty() && outcome != SimplexOutcome::NmaxExceeded) set = SaveParameterFile(s, s.PathInWorkDir(o.save));
+
+  const FitState& f = s.fit;
+  if (o.json) {
+    std::cout << "{\"outcome\":" << JsonString(OutcomeText(outcome)) << ",\"evaluations\":" << f.nfunk
+              << ",\"start\":" << JsonNumber(start) << ",\"best\":" << JsonNumber(f.BestF) << ",\"parameters\":{";
+    for (int j = 1; j <= f.NFit; ++j)
+      std::cout << (j > 1 ? "," : "") << JsonString(std::string(FitRowName(f.FitRowOf[j]))) << ":"
+                << JsonNumber(f.FitVec[j]);
+    std::cout << "},\"saved\":" << JsonString(o.save.empty() ? "" : s.PathInWorkDir(o.save)) << ",\"set\":[";
+    for (size_t i = 0; i < set.size(); ++i) std::cout << (i ? "," : "") << JsonString(set[i]);
+    std::cout << "]}\n";
+  } else {
+    std::cout << "outcome: " << OutcomeText(outcome) << " after " << f.nfunk << " evaluations\n"
+              << "deviation: start " << FormatExp(start, 13) << ", best " << FormatExp(f.BestF, 13) << "\n";
+    for (int j = 1; j <= f.NFit; ++j)
+      std::cout << "  " << f.FitTable[f.FitRowOf[j]].label << " = " << FormatRoundTrip(f.FitVec[j]) << "\n";
+    if (!o.save.empty() && outcome != SimplexOutcome::NmaxExceeded) {
+      std::cout << "saved " << s.PathInWorkDir(o.save) << "\n";
+      if (!set.empty()) {
+        std::cout << "to reproduce it, add:";
+        for (const std::string& a : set) std::cout << " --set " << a;
+        std::cout << "\n";
+      }
+    }
+  }
+  if (outcome == SimplexOutcome::NmaxExceeded) {
+    std::cerr << "hhlab fit: NMAX exceeded: no convergence within " << o.maxEvals
+              << " evaluations; the parameters were not written back\n";
+    return 3;
+  }
+  return 0;
+}
+
+}  // namespace
+
+void AddFitCommand(CLI::App& app, std::function<int()>& action) {
+  auto o = std::make_shared<FitOptions>();
+  CLI::App* cmd = app.add_subcommand(
+      "fit", "Fit the marked parameters to every sample of the configuration by the downhill simplex");
+  AddLoadOptions(*cmd, o->load);
+  cmd->add_option("--mark", o->marks,
+                  "Parameter to fit (a fit-table name: tau_m ro gNaR a1NaR ... VK); repeatable. Without it the "
+                  "default marks: gNaR, a1-3NaR, b1NaR, b3NaR, c1NaR, c3NaR, d1-3NaR, VNaR");
+  cmd->add_option("--tolerance", o->tolerance,
+                  "Relative spread of the vertex values at which the search stops (0: 1e-4)");
+  cmd->add_option("--max-evals", o->maxEvals, "Evaluations after which an unconverged search is abandoned")
+      ->check(CLI::PositiveNumber);
+  cmd->add_option("--save", o->save, "Write the fitted configuration as a parameter file (for hhlab run -p)");
+  cmd->add_flag("--json", o->json, "Print the result as one JSON object (progress lines go to stderr)");
+  cmd->callback([o, &action] { action = [o] { return Fit(*o); }; });
+}
+
+}  // namespace hhlab::cli

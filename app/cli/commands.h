@@ -1,0 +1,16 @@
+// The subcommands of hhlab. Each registers its options and, when chosen,
+// leaves the action main() runs.
+#pragma once
+
+#include <functional>
+
+#include <CLI/CLI.hpp>
+
+namespace hhlab::cli {
+
+void AddRunCommand(CLI::App& app, std::function<int()>& action);
+void AddFitCommand(CLI::App& app, std::function<int()>& action);
+void AddSettingsCommand(CLI::App& app, std::function<int()>& action);
+void AddParamsCommand(CLI::App& app, std::function<int()>& action);
+
+}  // namespace hhlab::cli

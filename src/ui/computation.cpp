@@ -1,8 +1,10 @@
 #include "ui/computation.h"
 
+#include <QElapsedTimer>
 #include <QThread>
 #include <exception>
 
+#include "core/cpu_state.h"
 #include "core/error.h"
 
 namespace hhlab::ui {
@@ -21,6 +23,10 @@ bool Computation::Start(const QString& what, std::function<void()> job) {
   what_ = what;
   error_.clear();
   thread_ = QThread::create([this, job = std::move(job)] {
+    // The window thread's vector state would slow the numeric core down.
+    ClearUpperVectorState();
+    QElapsedTimer clock;
+    clock.start();
     try {
       job();
     } catch (const Error& e) {
@@ -30,6 +36,7 @@ bool Computation::Start(const QString& what, std::function<void()> job) {
     } catch (...) {
       error_ = QStringLiteral("Internal error of unknown kind");
     }
+    duration_ = clock.nsecsElapsed() * 1e-9;
   });
   // The thread object lives on the window thread, so this arrives there.
   connect(thread_, &QThread::finished, this, &Computation::OnThreadFinished, Qt::QueuedConnection);

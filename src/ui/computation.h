@@ -24,6 +24,8 @@ class Computation : public QObject {
   bool Start(const QString& what, std::function<void()> job);
   bool Busy() const { return thread_ != nullptr; }
   QString What() const { return what_; }
+  // Wall time of the last job on its worker thread, s.
+  double LastDuration() const { return duration_; }
   // Blocks until the running job, if any, has ended (its Finished is still delivered).
   void Wait();
 
@@ -37,7 +39,8 @@ class Computation : public QObject {
 
   QThread* thread_ = nullptr;
   QString what_;
-  QString error_;  // written by the worker, read after it has finished
+  QString error_;         // written by the worker, read after it has finished
+  double duration_ = 0;  // likewise
 };
 
 }  // namespace hhlab::ui

@@ -2,34 +2,113 @@
 
 namespace hhlab::ui {
 
+namespace {
+
+// Points gathered on the worker before they are handed over, and the
+// longest they wait.
+constexpr size_t kBlockPoints = 4096;
+constexpr auto kMaxWait = std::chrono::milliseconds(50);
+constexpr unsigned kPollsPerClockCheck = 256;
+
+// A run sets the same few labels at every drawn step: their strings are reused.
+void SetLabel(std::vector<std::pair<std::string, std::string>>& labels, std::string_view label,
+              std::string_view text) {
+  for (auto& [name, latest] : labels) {
+    if (name == label) {
+      latest.assign(text);
+      return;
+    }
+  }
+  labels.emplace_back(std::string(label), std::string(text));
+}
+
+}  // namespace
+
 bool ObserverBatch::Empty() const {
   return series.empty() && clearedCharts.empty() && active.empty() && axes.empty() && labels.empty() &&
          memos.empty() && !progress && beeps == 0;
 }
 
-SeriesBatch& GuiObserver::SeriesOf(std::string_view chart, std::string_view series) {
-  std::vector<SeriesBatch>& v = batch_.series;
-  if (guess_ >= v.size()) guess_ = 0;
-  if (guess_ < v.size() && v[guess_].series == series && v[guess_].chart == chart) return v[guess_++];
+SeriesBatch& GuiObserver::SeriesOf(std::vector<SeriesBatch>& v, size_t& guess, std::string_view chart,
+                                   std::string_view series) {
+  if (guess >= v.size()) guess = 0;
+  if (guess < v.size() && v[guess].series == series && v[guess].chart == chart) return v[guess++];
   for (size_t i = 0; i < v.size(); ++i) {
     if (v[i].series == series && v[i].chart == chart) {
-      guess_ = i + 1;
+      guess = i + 1;
       return v[i];
     }
   }
   v.push_back(SeriesBatch{std::string(chart), std::string(series), false, {}});
-  guess_ = v.size();
+  guess = v.size();
   return v.back();
 }
 
-void GuiObserver::Point(std::string_view chart, std::string_view series, double x, double y) {
-  std::lock_guard lock(mutex_);
-  SeriesOf(chart, series).points.emplace_back(x, y);
+void GuiObserver::MergeStaged() {
+  if (stagedLabelsChanged_) {
+    for (const auto& [label, text] : stagedLabels_) SetLabel(batch_.labels, label, text);
+    stagedLabelsChanged_ = false;
+    news_.store(true, std::memory_order_release);
+  }
+  if (stagedPoints_ == 0) return;
+  for (SeriesBatch& s : staged_) {
+    if (s.points.empty()) continue;
+    std::vector<QPointF>& to = SeriesOf(batch_.series, guess_, s.chart, s.series).points;
+    if (to.empty()) {
+      to.swap(s.points);  // the first block since the window looked: no copy
+    } else {
+      to.insert(to.end(), s.points.begin(), s.points.end());
+      s.points.clear();  // keeps its capacity for the next block
+    }
+  }
+  stagedPoints_ = 0;
+  lastFlush_ = std::chrono::steady_clock::now();
   news_.store(true, std::memory_order_release);
 }
 
-void GuiObserver::ClearSeries(std::string_view chart, std::string_view series) {
+void GuiObserver::FlushStaged() {
+  if (stagedPoints_ == 0 && !stagedLabelsChanged_) return;
   std::lock_guard lock(mutex_);
+  MergeStaged();
+}
+
+void GuiObserver::BeginWork() {
+  staged_.clear();
+  stagedLabels_.clear();
+  stagedLabelsChanged_ = false;
+  stagedGuess_ = 0;
+  stagedPoints_ = 0;
+  pollsSinceCheck_ = 0;
+  lastFlush_ = std::chrono::steady_clock::now();
+  worker_.store(std::this_thread::get_id());
+}
+
+void GuiObserver::EndWork() {
+  if (!OnWorker()) return;
+  FlushStaged();
+  worker_.store(std::thread::id());
+}
+
+void GuiObserver::Point(std::string_view chart, std::string_view series, double x, double y) {
+  if (OnWorker()) {
+    SeriesOf(staged_, stagedGuess_, chart, series).points.emplace_back(x, y);
+    if (++stagedPoints_ >= kBlockPoints) FlushStaged();
+    return;
+  }
+  std::lock_guard lock(mutex_);
+  SeriesOf(batch_.series, guess_, chart, series).points.emplace_back(x, y);
+  news_.store(true, std::memory_order_release);
+}
+
+std::unique_lock<std::mutex> GuiObserver::ReportLock() {
+  std::unique_lock lock(mutex_);
+  if (OnWorker()) MergeStaged();
+  news_.store(true, std::memory_order_release);
+  return lock;
+}
+
+void GuiObserver::ClearSeries(std::string_view chart, std::string_view series) {
+  const auto lock = ReportLock();
   if (series.empty()) {
     // Points of this chart reported earlier in the batch are gone with it.
     for (SeriesBatch& b : batch_.series) {
@@ -41,69 +120,73 @@ void GuiObserver::ClearSeries(std::string_view chart, std::string_view series) {
     for (const std::string& c : batch_.clearedCharts) known = known || c == chart;
     if (!known) batch_.clearedCharts.emplace_back(chart);
   } else {
-    SeriesBatch& b = SeriesOf(chart, series);
+    SeriesBatch& b = SeriesOf(batch_.series, guess_, chart, series);
     b.cleared = true;
     b.points.clear();
   }
-  news_.store(true, std::memory_order_release);
 }
 
 void GuiObserver::SetSeriesActive(std::string_view chart, std::string_view series, bool active) {
-  std::lock_guard lock(mutex_);
+  const auto lock = ReportLock();
   batch_.active[{std::string(chart), std::string(series)}] = active;
-  news_.store(true, std::memory_order_release);
 }
 
 void GuiObserver::SetAxis(std::string_view chart, std::string_view axis, double min, double max,
                           std::string_view title) {
-  std::lock_guard lock(mutex_);
+  const auto lock = ReportLock();
   AxisChange& a = batch_.axes[{std::string(chart), std::string(axis)}];
   if (min <= max) a.min = min, a.max = max;
   if (!title.empty()) a.title = std::string(title);
-  news_.store(true, std::memory_order_release);
 }
 
+
 void GuiObserver::Label(std::string_view label, std::string_view text) {
-  std::lock_guard lock(mutex_);
-  batch_.labels[std::string(label)] = std::string(text);
-  news_.store(true, std::memory_order_release);
+  if (OnWorker()) {
+    // Only the latest text counts: kept with the gathered points.
+    SetLabel(stagedLabels_, label, text);
+    stagedLabelsChanged_ = true;
+    return;
+  }
+  const auto lock = ReportLock();
+  SetLabel(batch_.labels, label, text);
 }
 
 void GuiObserver::MemoLine(Memo memo, std::string_view line) {
-  std::lock_guard lock(mutex_);
+  const auto lock = ReportLock();
   batch_.memos[memo].lines.emplace_back(line);
-  news_.store(true, std::memory_order_release);
 }
 
 void GuiObserver::MemoCleared(Memo memo) {
-  std::lock_guard lock(mutex_);
+  const auto lock = ReportLock();
   MemoBatch& m = batch_.memos[memo];
   m.cleared = true;
   m.lines.clear();
-  news_.store(true, std::memory_order_release);
 }
 
 void GuiObserver::MemoColourChanged(Memo memo, MemoColour colour) {
-  std::lock_guard lock(mutex_);
+  const auto lock = ReportLock();
   batch_.memos[memo].colour = colour;
-  news_.store(true, std::memory_order_release);
 }
 
 void GuiObserver::Progress(double fraction, std::string_view what) {
-  std::lock_guard lock(mutex_);
+  const auto lock = ReportLock();
   batch_.progress.emplace(fraction, std::string(what));
-  news_.store(true, std::memory_order_release);
 }
 
 void GuiObserver::Beep() {
-  std::lock_guard lock(mutex_);
+  const auto lock = ReportLock();
   ++batch_.beeps;
-  news_.store(true, std::memory_order_release);
 }
 
 bool GuiObserver::Poll() {
+  if (OnWorker() && (stagedPoints_ > 0 || stagedLabelsChanged_) && ++pollsSinceCheck_ >= kPollsPerClockCheck) {
+    // A slow computation still shows its points within kMaxWait.
+    pollsSinceCheck_ = 0;
+    if (std::chrono::steady_clock::now() - lastFlush_ >= kMaxWait) FlushStaged();
+  }
   if (paused_.load(std::memory_order_relaxed)) {
     std::unique_lock lock(mutex_);
+    if (OnWorker()) MergeStaged();  // everything up to the pause is drawn
     resume_.wait(lock, [this] { return !paused_.load() || stop_.load(); });
   }
   return !stop_.load(std::memory_order_relaxed);

@@ -2,15 +2,22 @@
 // its points, log lines and labels to this object, which only collects them;
 // the window thread takes the collection every ~100 ms and draws it in one
 // go. Pause and Stop are flags the worker reads once per step.
+//
+// Points of the thread between BeginWork and EndWork are first gathered
+// without a lock and handed over in blocks (every few thousand points, at
+// least every 50 ms, before any other report of that thread and before a
+// pause), so that a point costs the worker a few nanoseconds.
 #pragma once
 
 #include <QPointF>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -44,7 +51,7 @@ struct ObserverBatch {
   std::vector<std::string> clearedCharts;  // charts emptied as a whole, before the series' own changes
   std::map<std::pair<std::string, std::string>, bool> active;
   std::map<std::pair<std::string, std::string>, AxisChange> axes;
-  std::map<std::string, std::string> labels;
+  std::vector<std::pair<std::string, std::string>> labels;  // label, its latest text
   std::map<Memo, MemoBatch> memos;
   std::optional<std::pair<double, std::string>> progress;
   int beeps = 0;
@@ -72,6 +79,11 @@ class GuiObserver : public RunObserver {
   bool StopRequested() const override { return stop_.load(std::memory_order_relaxed); }
   void Beep() override;
 
+  // The calling thread's points are gathered without a lock until EndWork,
+  // which hands over what is left (both on the worker thread).
+  void BeginWork();
+  void EndWork();
+
   // Window side.
   ObserverBatch Take();
   bool HasNews() const { return news_.load(std::memory_order_acquire); }
@@ -81,13 +93,31 @@ class GuiObserver : public RunObserver {
   void ClearStop() { stop_.store(false); }
 
  private:
-  // Index of the series in the batch; the caller holds the lock.
-  SeriesBatch& SeriesOf(std::string_view chart, std::string_view series);
+  // A series of a list, looked up where the last one was found plus one
+  // (a run reports its series in a fixed order), added when missing.
+  static SeriesBatch& SeriesOf(std::vector<SeriesBatch>& list, size_t& guess, std::string_view chart,
+                               std::string_view series);
+  bool OnWorker() const { return worker_.load(std::memory_order_relaxed) == std::this_thread::get_id(); }
+  // Moves the worker's gathered points into the batch; the caller holds the lock.
+  void MergeStaged();
+  void FlushStaged();
+  // The lock for a report other than a point, after the worker's earlier points.
+  std::unique_lock<std::mutex> ReportLock();
 
   mutable std::mutex mutex_;
   std::condition_variable resume_;
   ObserverBatch batch_;
-  size_t guess_ = 0;  // where the next point's series probably is (series come in a fixed order)
+  size_t guess_ = 0;
+
+  // Worker side, touched by the worker thread only.
+  std::atomic<std::thread::id> worker_{};
+  std::vector<SeriesBatch> staged_;
+  size_t stagedGuess_ = 0;
+  size_t stagedPoints_ = 0;
+  std::vector<std::pair<std::string, std::string>> stagedLabels_;
+  bool stagedLabelsChanged_ = false;
+  unsigned pollsSinceCheck_ = 0;
+  std::chrono::steady_clock::time_point lastFlush_{};
   std::atomic<bool> news_{false};
   std::atomic<bool> paused_{false};
   std::atomic<bool> stop_{false};

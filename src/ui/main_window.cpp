@@ -176,6 +176,8 @@ MainWindow::~MainWindow() {
 
 bool MainWindow::Busy() const { return computation_->Busy(); }
 
+double MainWindow::LastComputationTime() const { return computation_->LastDuration(); }
+
 // ---- Building ---------------------------------------------------------------
 
 NumberField* MainWindow::AddField(QFormLayout* form, const QString& caption, const QString& name, int decimals,
@@ -594,14 +596,23 @@ void MainWindow::StartJob(const QString& what, std::function<void()> job, std::f
   afterJob_ = std::move(after);
   SetBusy(true);
   statusLabel_->setText(what + "...");
-  computation_->Start(what, std::move(job));
+  computation_->Start(what, [this, job = std::move(job)] {
+    // The worker's points are gathered without a lock until it ends.
+    observer_.BeginWork();
+    struct EndOfWork {
+      GuiObserver& observer;
+      ~EndOfWork() { observer.EndWork(); }
+    } end{observer_};
+    job();
+  });
 }
 
 void MainWindow::OnJobFinished(const QString& what, const QString& error) {
   DrainNow();
   SetBusy(false);
   RefreshFromSession();
-  statusLabel_->setText(error.isEmpty() ? what + ": done" : what + ": failed");
+  const QString took = QString::number(computation_->LastDuration() * 1000, 'f', 1) + " ms";
+  statusLabel_->setText(error.isEmpty() ? what + ": done in " + took : what + ": failed");
   if (!error.isEmpty()) ShowError(error);
   if (afterJob_) {
     auto after = std::move(afterJob_);

@@ -71,6 +71,8 @@ class MainWindow : public QMainWindow {
   MessagesWindow* Messages() const { return messages_; }
   QString LastError() const { return lastError_; }
   GuiObserver& observer() { return observer_; }
+  // Wall time of the last computation on the worker thread, s.
+  double LastComputationTime() const;
 
   // What the "Open *.id file" dialog does with the file chosen.
   void OpenParameterFile(const QString& path);

@@ -8,6 +8,7 @@
 #include <QPen>
 #include <QValueAxis>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -17,8 +18,8 @@ namespace hhlab::ui {
 
 namespace {
 
-// Shown points per curve: two per column, about 2000.
-constexpr int kColumns = 1000;
+// Columns of the thinning when the chart is not laid out yet (or very narrow).
+constexpr int kMinColumns = 200;
 
 QValueAxis* MakeAxis(const QString& title) {
   auto* axis = new QValueAxis;
@@ -83,8 +84,11 @@ void RunChart::AddRightAxis(const QString& title) {
 QLineSeries* RunChart::NewSeries(Curve& c, bool inLegend) {
   auto* s = new QLineSeries;
   s->setName(c.caption);
+  // A cosmetic pen one pixel wide is drawn by the rasteriser's line
+  // drawing; a wider one is stroked into polygons first, many times slower.
   QPen pen(c.colour);
-  pen.setWidthF(1.5);
+  pen.setWidthF(1);
+  pen.setCosmetic(true);
   s->setPen(pen);
   // The series joins the chart before its axes are attached.
   chart()->addSeries(s);
@@ -179,6 +183,15 @@ void RunChart::Append(const QString& caption, const std::vector<QPointF>& points
       seg = &c->segments.back();
       ApplyVisibility(*c);
     }
+    if (seg->points.isEmpty()) {
+      seg->xmin = seg->xmax = p.x();
+      seg->ymin = seg->ymax = p.y();
+    } else {
+      seg->xmin = std::min(seg->xmin, p.x());
+      seg->xmax = std::max(seg->xmax, p.x());
+      seg->ymin = std::min(seg->ymin, p.y());
+      seg->ymax = std::max(seg->ymax, p.y());
+    }
     seg->points.append(p);
     seg->dirty = true;
   }
@@ -233,19 +246,36 @@ void RunChart::SetAxis(const QString& axis, double min, double max, const QStrin
 void RunChart::FixLeftRange(double min, double max) { SetAxis("left", min, max, QString()); }
 
 void RunChart::Refresh() {
+  if (dirty_) {
+    std::array<AxisTarget, 3> targets = AxisTargets();
+    bool moved = false;
+    for (const AxisTarget& tg : targets)
+      moved = moved || (tg.axis && (tg.axis->min() != tg.lo || tg.axis->max() != tg.hi));
+    // A new range re-lays out every curve as it is shown; curves about to be
+    // replaced are emptied first so that they are laid out once, not twice.
+    if (moved) {
+      for (auto& c : curves_)
+        for (Segment& seg : c->segments)
+          if (seg.dirty) seg.series->clear();
+    }
+    for (const AxisTarget& tg : targets) Apply(tg);
+    dirty_ = false;
+  }
+  // The lowest and the highest point of every two pixel columns of the plot
+  // area: a line a pixel wide shows no more (and Qt Charts takes about a
+  // microsecond per shown point to lay a curve out).
+  const int columns = std::max(kMinColumns, static_cast<int>(chart()->plotArea().width() / 2));
   for (auto& c : curves_) {
     for (Segment& seg : c->segments) {
       if (!seg.dirty) continue;
-      seg.series->replace(DecimateMinMax(std::span<const QPointF>(seg.points.constData(), seg.points.size()),
-                                         kColumns));
+      seg.series->replace(
+          DecimateMinMax(std::span<const QPointF>(seg.points.constData(), seg.points.size()), columns));
       seg.dirty = false;
     }
   }
-  if (dirty_) RescaleAxes();
-  dirty_ = false;
 }
 
-void RunChart::RescaleAxes() {
+std::array<RunChart::AxisTarget, 3> RunChart::AxisTargets() const {
   constexpr double kInf = std::numeric_limits<double>::infinity();
   double xmin = kInf, xmax = -kInf;
   double ymin[2] = {kInf, kInf}, ymax[2] = {-kInf, -kInf};
@@ -253,48 +283,56 @@ void RunChart::RescaleAxes() {
     if (!c->active || c->userHidden) continue;
     const int side = c->side == Side::Right && right_.axis ? 1 : 0;
     for (const Segment& seg : c->segments) {
-      for (const QPointF& p : seg.points) {
-        xmin = std::min(xmin, p.x());
-        xmax = std::max(xmax, p.x());
-        ymin[side] = std::min(ymin[side], p.y());
-        ymax[side] = std::max(ymax[side], p.y());
-      }
+      if (seg.points.isEmpty()) continue;
+      xmin = std::min(xmin, seg.xmin);
+      xmax = std::max(xmax, seg.xmax);
+      ymin[side] = std::min(ymin[side], seg.ymin);
+      ymax[side] = std::max(ymax[side], seg.ymax);
     }
   }
-  auto apply = [](AxisState& a, double lo, double hi, bool pad) {
-    if (!a.axis) return;
-    if (a.fixed) {
-      lo = a.min, hi = a.max;
-    } else {
-      if (!(lo <= hi)) return;  // no data: keep the range
-      if (lo == hi) {
-        const double margin = std::max(std::abs(hi) * 0.1, 1e-9);
-        lo -= margin, hi += margin;
-      } else if (pad) {
-        const double margin = (hi - lo) * 0.05;
-        lo -= margin, hi += margin;
-      }
+  return {Target(bottom_, xmin, xmax, false), Target(left_, ymin[0], ymax[0], true),
+          Target(right_, ymin[1], ymax[1], true)};
+}
+
+RunChart::AxisTarget RunChart::Target(const AxisState& a, double lo, double hi, bool pad) {
+  AxisTarget t;
+  if (!a.axis) return t;
+  if (a.fixed) {
+    lo = a.min, hi = a.max;
+  } else {
+    if (!(lo <= hi)) return t;  // no data: keep the range
+    if (lo == hi) {
+      const double margin = std::max(std::abs(hi) * 0.1, 1e-9);
+      lo -= margin, hi += margin;
+    } else if (pad) {
+      const double margin = (hi - lo) * 0.05;
+      lo -= margin, hi += margin;
     }
-    // Ticks at round multiples (1, 2 or 5 x 10^k) of about a fifth of the range.
-    const double step = NiceStep((hi - lo) / 5);
-    if (!a.fixed && step > 0) {
-      lo = std::floor(lo / step) * step;
-      hi = std::ceil(hi / step) * step;
-    }
-    if (!(step > 0)) {
-      a.axis->setRange(lo, hi);
-      return;
-    }
-    // A new range is laid out at once with the interval in force, a new
-    // interval only at the next layout: interval first, so that the old
-    // interval never cuts the new range into thousands of ticks.
-    a.axis->setTickInterval(step);
-    a.axis->setLabelFormat(LabelFormat(step));
-    a.axis->setRange(lo, hi);
-  };
-  apply(bottom_, xmin, xmax, false);
-  apply(left_, ymin[0], ymax[0], true);
-  apply(right_, ymin[1], ymax[1], true);
+  }
+  // Ticks at round multiples (1, 2 or 5 x 10^k) of about a fifth of the range.
+  t.step = NiceStep((hi - lo) / 5);
+  if (!a.fixed && t.step > 0) {
+    lo = std::floor(lo / t.step) * t.step;
+    hi = std::ceil(hi / t.step) * t.step;
+  }
+  t.axis = a.axis;
+  t.lo = lo;
+  t.hi = hi;
+  return t;
+}
+
+void RunChart::Apply(const AxisTarget& t) {
+  if (!t.axis) return;
+  // Every change re-lays out the chart: only what changed is set. A new
+  // range is laid out at once with the interval in force, a new interval
+  // only at the next layout: interval first, so that the old interval never
+  // cuts the new range into thousands of ticks.
+  if (t.step > 0) {
+    if (t.axis->tickInterval() != t.step) t.axis->setTickInterval(t.step);
+    const QString format = LabelFormat(t.step);
+    if (t.axis->labelFormat() != format) t.axis->setLabelFormat(format);
+  }
+  if (t.axis->min() != t.lo || t.axis->max() != t.hi) t.axis->setRange(t.lo, t.hi);
 }
 
 int RunChart::PointCount(const QString& caption) const {

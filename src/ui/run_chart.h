@@ -11,6 +11,7 @@
 #include <QList>
 #include <QPointF>
 #include <QString>
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -64,7 +65,8 @@ class RunChart : public QChartView {
   struct Segment {
     QLineSeries* series = nullptr;
     QList<QPointF> points;
-    bool dirty = false;
+    double xmin = 0, xmax = 0, ymin = 0, ymax = 0;  // extent of `points`
+    bool dirty = false;  // the shown copy is out of date
   };
   struct Curve {
     QString caption;
@@ -79,6 +81,11 @@ class RunChart : public QChartView {
     bool fixed = false;
     double min = 0, max = 1;
   };
+  // The range and tick interval an axis is to get.
+  struct AxisTarget {
+    QValueAxis* axis = nullptr;  // none: leave the axis as it is
+    double lo = 0, hi = 0, step = 0;
+  };
 
   Curve* Find(const QString& caption);
   const Curve* Find(const QString& caption) const;
@@ -87,7 +94,9 @@ class RunChart : public QChartView {
   void DropExtraSegments(Curve& c);
   AxisState* AxisNamed(const QString& axis);
   const AxisState* AxisNamed(const QString& axis) const;
-  void RescaleAxes();
+  std::array<AxisTarget, 3> AxisTargets() const;
+  static AxisTarget Target(const AxisState& a, double lo, double hi, bool pad);
+  static void Apply(const AxisTarget& t);
 
   std::vector<std::unique_ptr<Curve>> curves_;
   AxisState bottom_, left_, right_;

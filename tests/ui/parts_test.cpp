@@ -80,6 +80,29 @@ class PartsTest : public QObject {
     QVERIFY(o.Take().Empty());
   }
 
+  void WorkerPointsKeepTheirPlaceAmongOtherReports() {
+    GuiObserver o;
+    std::thread worker([&] {
+      o.BeginWork();
+      o.Point("c", "a", 1, 1);
+      o.ClearSeries("c", "");  // must drop the point gathered before it
+      for (int i = 0; i < 10000; ++i) o.Point("c", "a", i, i);  // more than one block
+      o.MemoLine(Memo::Params, "after the points");
+      o.Point("c", "b", 0, 7);
+      o.EndWork();  // hands over the last point
+    });
+    worker.join();
+    const ObserverBatch b = o.Take();
+    QCOMPARE(b.series.size(), size_t(2));
+    QCOMPARE(b.series[0].points.size(), size_t(10000));
+    QCOMPARE(b.series[0].points.front(), QPointF(0, 0));
+    QCOMPARE(b.series[1].points, std::vector<QPointF>{QPointF(0, 7)});
+    QCOMPARE(b.memos.at(Memo::Params).lines.size(), size_t(1));
+    // Points of a thread that is not the worker go straight in.
+    o.Point("c", "a", 5, 5);
+    QCOMPARE(o.Take().series.at(0).points.size(), size_t(1));
+  }
+
   void PauseHoldsTheWorkerAndStopReleasesIt() {
     GuiObserver o;
     std::atomic<int> steps{0};

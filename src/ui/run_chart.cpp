@@ -311,7 +311,8 @@ RunChart::AxisTarget RunChart::Target(const AxisState& a, double lo, double hi, 
   }
   // Ticks at round multiples (1, 2 or 5 x 10^k) of about a fifth of the range.
   t.step = NiceStep((hi - lo) / 5);
-  if (!a.fixed && t.step > 0) {
+  // Value axes end on a tick; the time axis ends where the run does.
+  if (!a.fixed && pad && t.step > 0) {
     lo = std::floor(lo / t.step) * t.step;
     hi = std::ceil(hi / t.step) * t.step;
   }

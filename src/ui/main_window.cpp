@@ -235,6 +235,13 @@ QWidget* MainWindow::BuildControls() {
   pause->setCheckable(true);
   grid->addWidget(pause, 0, 1);
   grid->addWidget(button("Clear", "Clear every curve", [this] {
+                    if (Busy()) {
+                      // The session belongs to the worker: only the pictures are emptied.
+                      DrainNow();
+                      for (RunChart* c : charts_) c->ClearAll();
+                      for (RunChart* c : charts_) c->Refresh();
+                      return;
+                    }
                     ClearMainPlots(session_);
                     DrainNow();
                   }),
@@ -624,7 +631,13 @@ void MainWindow::OnJobFinished(const QString& what, const QString& error) {
 }
 
 void MainWindow::SetBusy(bool busy) {
-  for (QMenu* m : sessionMenus_) m->menuAction()->setEnabled(!busy);
+  // The items themselves, not only their menus: shortcuts (Ctrl+O, Ctrl+T ...)
+  // reach an item of a disabled menu. The refresh after the computation
+  // gives the sample items their own state back.
+  for (QMenu* m : sessionMenus_) {
+    m->menuAction()->setEnabled(!busy);
+    for (QAction* a : m->findChildren<QAction*>()) a->setEnabled(!busy);
+  }
   samplePopup_->setEnabled(!busy);
   for (const char* b : {"RunClamp", "Simplex", "Save any curve", "Draw any curve"}) buttons_.value(b)->setEnabled(!busy);
   for (QPushButton* b : saveButtons_) b->setEnabled(!busy);

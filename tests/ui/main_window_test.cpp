@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QButtonGroup>
+#include <QChart>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -173,7 +174,11 @@ class MainWindowTest : public QObject {
     QVERIFY(!w_->Button("RunClamp")->isEnabled());  // no second run meanwhile
     QVERIFY(!w_->Button("Simplex")->isEnabled());
     QVERIFY(w_->Button("Pause")->isEnabled());
+    QVERIFY(!w_->Action("ThrModel")->isEnabled());  // its Ctrl+T would change the running model
+    QVERIFY(!w_->Action("Open *.id file")->isEnabled());
     QVERIFY(WaitIdle());
+    QVERIFY(w_->Action("ThrModel")->isEnabled());
+    QVERIFY(w_->SampleItem(1)->isEnabled());
     QVERIFY(w_->Button("RunClamp")->isEnabled());
 
     const Session& s = w_->session();
@@ -224,6 +229,21 @@ class MainWindowTest : public QObject {
     QVERIFY(done.wait(kRunTimeout));
     QVERIFY(done.first().at(1).toString().isEmpty());
     QCOMPARE(v->PointCount(" V "), 1 + w_->session().run.NSteps / w_->session().run.n_Draw);
+  }
+
+  void NoCleaningOverlaysRuns() {
+    w_->Action("NoCleaning")->trigger();
+    QVERIFY(w_->session().settings.NoCleaning);
+    ClickAndWait("RunClamp");
+    ClickAndWait("RunClamp");
+    RunChart* v = w_->Chart(chart::kVoltage);
+    const Session& s = w_->session();
+    QCOMPARE(v->PointCount(" V "), 2 * (1 + s.run.NSteps / s.run.n_Draw));
+    // The second run is a curve of its own, not a line back to its start.
+    QVERIFY(v->chart()->series().size() > v->Captions().size());
+    w_->Action("NoCleaning")->trigger();
+    ClickAndWait("RunClamp");
+    QCOMPARE(v->PointCount(" V "), 1 + s.run.NSteps / s.run.n_Draw);
   }
 
   void ParameterWindowWritesEngineUnits() {

@@ -27,6 +27,14 @@ class RunObserver {
   virtual void Point(std::string_view chart, std::string_view series, double x, double y) {
     (void)chart, (void)series, (void)x, (void)y;
   }
+  // A series that receives many points can be named once: SeriesKey gives a
+  // key (>= 0) that PointAt then uses without looking the names up again.
+  // -1: this observer keeps no keys; use Point.
+  virtual int SeriesKey(std::string_view chart, std::string_view series) {
+    (void)chart, (void)series;
+    return -1;
+  }
+  virtual void PointAt(int key, double x, double y) { (void)key, (void)x, (void)y; }
   // Empties a series; an empty series name empties every series of the chart.
   virtual void ClearSeries(std::string_view chart, std::string_view series) { (void)chart, (void)series; }
   virtual void SetSeriesActive(std::string_view chart, std::string_view series, bool active) {
@@ -37,8 +45,12 @@ class RunObserver {
                        std::string_view title) {
     (void)chart, (void)axis, (void)min, (void)max, (void)title;
   }
-  // A text label of a window ("Time=", the sample-file label, a status label).
+  // A text label of a window (the sample-file label, a status label).
   virtual void Label(std::string_view label, std::string_view text) { (void)label, (void)text; }
+  // The model time t (s) for the "Time=" label, at every drawn step. The text
+  // is made where it is shown (RunTimeText), so that steps nobody sees cost
+  // no formatting.
+  virtual void RunTime(double t) { (void)t; }
 
   virtual void MemoLine(Memo memo, std::string_view line) { (void)memo, (void)line; }
   virtual void MemoCleared(Memo memo) { (void)memo; }

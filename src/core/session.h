@@ -6,6 +6,7 @@
 // worker usually replaces).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -40,6 +41,13 @@ struct Logs {
   std::vector<FileNote> FileNotes;  // format problems of the files read, oldest first
 };
 
+// Keys of the main charts' series in an observer (see RunObserver::SeriesKey),
+// resolved once per observer.
+struct PlotKeys {
+  const RunObserver* observer = nullptr;
+  std::array<int, 16> key{};
+};
+
 class Session {
  public:
   Session();
@@ -54,6 +62,7 @@ class Session {
   Settings settings;
   FitState fit;
   Logs logs;
+  PlotKeys plotKeys;
 
   // Files: HomeDir is the folder the program started in, DataDir the built-in
   // data set, workDir the folder relative file names are resolved against.
@@ -80,7 +89,10 @@ class Session {
 
   // Observer: never null; the default does nothing.
   RunObserver& observer() const { return *observer_; }
-  void SetObserver(RunObserver* observer) { observer_ = observer ? observer : &NullObserver(); }
+  void SetObserver(RunObserver* observer) {
+    observer_ = observer ? observer : &NullObserver();
+    plotKeys = {};  // keys belong to the observer they were asked of
+  }
 
   // Random numbers: a seeded engine per session.
   void Seed(uint64_t seed);

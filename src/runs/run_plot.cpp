@@ -1,5 +1,8 @@
 #include "runs/run_plot.h"
 
+#include <iterator>
+#include <tuple>
+
 #include "core/number_text.h"
 #include "core/sample_set.h"
 #include "io/load_sequence.h"
@@ -11,6 +14,35 @@ namespace {
 
 constexpr std::string_view kMainCharts[] = {chart::kVoltage, chart::kCurrent, chart::kModelExp, chart::kGates1,
                                             chart::kGates2};
+
+// The series PlotStep feeds, in its order (the index into PlotKeys).
+struct StepSeries {
+  std::string_view chart, series;
+};
+constexpr StepSeries kStepSeries[] = {
+    {chart::kVoltage, " V "},       {chart::kVoltage, "Thr"},       {chart::kVoltage, "VatE"},
+    {chart::kCurrent, "PSC"},       {chart::kCurrent, "Im"},        {chart::kCurrent, "-INa"},
+    {chart::kCurrent, "-IK-IKA-IKD"}, {chart::kCurrent, "du_Reset"}, {chart::kModelExp, "Model"},
+    {chart::kGates1, "mm"},         {chart::kGates1, "hh"},         {chart::kGates1, "mmR"},
+    {chart::kGates1, "hhR"},        {chart::kGates2, "nn"},         {chart::kGates2, "nM"},
+    {chart::kGates2, "wAHP"},
+};
+static_assert(std::size(kStepSeries) == std::tuple_size_v<decltype(PlotKeys::key)>);
+
+// The observer's keys of the step series, asked for once per observer.
+const PlotKeys& KeysOf(Session& s) {
+  PlotKeys& k = s.plotKeys;
+  if (k.observer != &s.observer()) {
+    k.observer = &s.observer();
+    for (size_t i = 0; i < std::size(kStepSeries); ++i)
+      k.key[i] = s.observer().SeriesKey(kStepSeries[i].chart, kStepSeries[i].series);
+  }
+  return k;
+}
+
+void ShowSampleFile(Session& s) {
+  s.observer().Label("sample file", "\"" + s.samples.SmplFile[s.samples.Smpl] + "\"");
+}
 
 // Reads the recorded sample of Smpl into its column, or clears the column.
 void LoadCurrentSample(Session& s) {
@@ -52,6 +84,8 @@ void BeginRunPlot(Session& s) {
     LoadCurrentSample(s);
   }
 
+  ShowSampleFile(s);
+
   // The recorded curve, drawn once: rows from the present step to the end of
   // the run, within the table.
   const int last = s.run.NSteps < kDeviationRows - 1 ? s.run.NSteps : kDeviationRows - 1;
@@ -59,35 +93,45 @@ void BeginRunPlot(Session& s) {
     o.Point(chart::kModelExp, "Experiment", i * s.run.dt * 1000, -s.samples.at(i, s.samples.Smpl));
 }
 
+std::string RunTimeText(double t) { return "t=" + FormatFixed(t * 1000, 7, 2) + " ms"; }
+
 void ShowRunTime(Session& s) {
-  RunObserver& o = s.observer();
-  o.Label("Time=", "t=" + FormatFixed(s.run.t * 1000, 7, 2) + " ms");
-  o.Label("sample file", "\"" + s.samples.SmplFile[s.samples.Smpl] + "\"");
+  s.observer().RunTime(s.run.t);
+  ShowSampleFile(s);
 }
 
 void PlotStep(Session& s) {
   RunObserver& o = s.observer();
   if (!o.WantsPlot()) return;
-  ShowRunTime(s);
+  // The sample file of a run does not change while it runs: BeginRunPlot
+  // has shown it.
+  o.RunTime(s.run.t);
   const NeuronState& V = s.NV;
   const ProceduralState& I = s.proc;
   const double x = s.run.t * 1000;
-  o.Point(chart::kVoltage, " V ", x, V.V * 1000);
-  if (s.NP.ThrModel == 1) o.Point(chart::kVoltage, "Thr", x, (s.NP.Vrest + V.VT) * 1000);
-  if (s.NP.HH_order == "2-points") o.Point(chart::kVoltage, "VatE", x, V.VatE * 1000);
-  o.Point(chart::kCurrent, "PSC", x, V.PSC / 1000);
-  o.Point(chart::kCurrent, "Im", x, V.Isum);
-  o.Point(chart::kCurrent, "-INa", x, -I.INA);
-  o.Point(chart::kCurrent, "-IK-IKA-IKD", x, -I.IK - I.IKA - I.IKD);
-  o.Point(chart::kCurrent, "du_Reset", x, s.run.du_Reset);
-  o.Point(chart::kModelExp, "Model", x, -s.run.Vmod);
-  o.Point(chart::kGates1, "mm", x, V.mm);
-  o.Point(chart::kGates1, "hh", x, V.hh);
-  o.Point(chart::kGates1, "mmR", x, V.mmR);
-  o.Point(chart::kGates1, "hhR", x, V.hhR);
-  o.Point(chart::kGates2, "nn", x, V.nn);
-  o.Point(chart::kGates2, "nM", x, V.nM);
-  o.Point(chart::kGates2, "wAHP", x, V.wAHP);
+  const PlotKeys& keys = KeysOf(s);
+  auto point = [&](int i, double y) {
+    if (keys.key[i] >= 0)
+      o.PointAt(keys.key[i], x, y);
+    else
+      o.Point(kStepSeries[i].chart, kStepSeries[i].series, x, y);
+  };
+  point(0, V.V * 1000);
+  if (s.NP.ThrModel == 1) point(1, (s.NP.Vrest + V.VT) * 1000);
+  if (s.NP.HH_order == "2-points") point(2, V.VatE * 1000);
+  point(3, V.PSC / 1000);
+  point(4, V.Isum);
+  point(5, -I.INA);
+  point(6, -I.IK - I.IKA - I.IKD);
+  point(7, s.run.du_Reset);
+  point(8, -s.run.Vmod);
+  point(9, V.mm);
+  point(10, V.hh);
+  point(11, V.mmR);
+  point(12, V.hhR);
+  point(13, V.nn);
+  point(14, V.nM);
+  point(15, V.wAHP);
 }
 
 void PlotAnyPoint(Session& s, double x, double y) { s.observer().Point(chart::kAnyVar, "any", x, y); }

@@ -3,6 +3,7 @@
 // caption; drawing is the window's business.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "core/session.h"
@@ -28,6 +29,9 @@ void PlotStep(Session& s);
 void ClearMainPlots(Session& s);
 // The "Time=" label ("t=" and the time in ms) and the sample-file label.
 void ShowRunTime(Session& s);
+// Text of the "Time=" label at model time t (s): "t=" and t in ms, 7 wide
+// with 2 decimals, then " ms".
+std::string RunTimeText(double t);
 // A point of the time chart of the variable chosen in "Var to write".
 void PlotAnyPoint(Session& s, double x, double y);
 

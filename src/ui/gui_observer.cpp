@@ -1,5 +1,7 @@
 #include "ui/gui_observer.h"
 
+#include "runs/run_plot.h"
+
 namespace hhlab::ui {
 
 namespace {
@@ -47,18 +49,23 @@ SeriesBatch& GuiObserver::SeriesOf(std::vector<SeriesBatch>& v, size_t& guess, s
 void GuiObserver::MergeStaged() {
   if (stagedLabelsChanged_) {
     for (const auto& [label, text] : stagedLabels_) SetLabel(batch_.labels, label, text);
+    if (stagedRunTime_) SetLabel(batch_.labels, "Time=", RunTimeText(*stagedRunTime_));
+    stagedRunTime_.reset();
     stagedLabelsChanged_ = false;
     news_.store(true, std::memory_order_release);
   }
   if (stagedPoints_ == 0) return;
-  for (SeriesBatch& s : staged_) {
-    if (s.points.empty()) continue;
-    std::vector<QPointF>& to = SeriesOf(batch_.series, guess_, s.chart, s.series).points;
-    if (to.empty()) {
-      to.swap(s.points);  // the first block since the window looked: no copy
-    } else {
-      to.insert(to.end(), s.points.begin(), s.points.end());
-      s.points.clear();  // keeps its capacity for the next block
+  // Within a block, a series is fed either by name or by key, not both.
+  for (std::vector<SeriesBatch>* list : {&staged_, &stagedKeyed_}) {
+    for (SeriesBatch& s : *list) {
+      if (s.points.empty()) continue;
+      std::vector<QPointF>& to = SeriesOf(batch_.series, guess_, s.chart, s.series).points;
+      if (to.empty()) {
+        to.swap(s.points);  // the first block since the window looked: no copy
+      } else {
+        to.insert(to.end(), s.points.begin(), s.points.end());
+        s.points.clear();  // keeps its capacity for the next block
+      }
     }
   }
   stagedPoints_ = 0;
@@ -74,7 +81,9 @@ void GuiObserver::FlushStaged() {
 
 void GuiObserver::BeginWork() {
   staged_.clear();
+  for (SeriesBatch& b : stagedKeyed_) b.points.clear();
   stagedLabels_.clear();
+  stagedRunTime_.reset();
   stagedLabelsChanged_ = false;
   stagedGuess_ = 0;
   stagedPoints_ = 0;
@@ -97,6 +106,36 @@ void GuiObserver::Point(std::string_view chart, std::string_view series, double 
   }
   std::lock_guard lock(mutex_);
   SeriesOf(batch_.series, guess_, chart, series).points.emplace_back(x, y);
+  news_.store(true, std::memory_order_release);
+}
+
+int GuiObserver::SeriesKey(std::string_view chart, std::string_view series) {
+  std::lock_guard lock(mutex_);
+  for (size_t i = 0; i < keys_.size(); ++i)
+    if (keys_[i].first == chart && keys_[i].second == series) return static_cast<int>(i);
+  keys_.emplace_back(std::string(chart), std::string(series));
+  return static_cast<int>(keys_.size() - 1);
+}
+
+void GuiObserver::PointAt(int key, double x, double y) {
+  if (key < 0) return;
+  const size_t k = static_cast<size_t>(key);
+  if (OnWorker()) {
+    if (k >= stagedKeyed_.size()) {
+      std::lock_guard lock(mutex_);
+      if (k >= keys_.size()) return;  // not a key of this observer
+      while (stagedKeyed_.size() < keys_.size()) {
+        const auto& [chart, series] = keys_[stagedKeyed_.size()];
+        stagedKeyed_.push_back(SeriesBatch{chart, series, false, {}});
+      }
+    }
+    stagedKeyed_[k].points.emplace_back(x, y);
+    if (++stagedPoints_ >= kBlockPoints) FlushStaged();
+    return;
+  }
+  std::lock_guard lock(mutex_);
+  if (k >= keys_.size()) return;
+  SeriesOf(batch_.series, guess_, keys_[k].first, keys_[k].second).points.emplace_back(x, y);
   news_.store(true, std::memory_order_release);
 }
 
@@ -149,6 +188,16 @@ void GuiObserver::Label(std::string_view label, std::string_view text) {
   }
   const auto lock = ReportLock();
   SetLabel(batch_.labels, label, text);
+}
+
+void GuiObserver::RunTime(double t) {
+  if (OnWorker()) {
+    stagedRunTime_ = t;
+    stagedLabelsChanged_ = true;
+    return;
+  }
+  const auto lock = ReportLock();
+  SetLabel(batch_.labels, "Time=", RunTimeText(t));
 }
 
 void GuiObserver::MemoLine(Memo memo, std::string_view line) {

@@ -66,11 +66,14 @@ class GuiObserver : public RunObserver {
   // Worker side (any thread).
   bool WantsPlot() const override { return true; }
   void Point(std::string_view chart, std::string_view series, double x, double y) override;
+  int SeriesKey(std::string_view chart, std::string_view series) override;
+  void PointAt(int key, double x, double y) override;
   void ClearSeries(std::string_view chart, std::string_view series) override;
   void SetSeriesActive(std::string_view chart, std::string_view series, bool active) override;
   void SetAxis(std::string_view chart, std::string_view axis, double min, double max,
                std::string_view title) override;
   void Label(std::string_view label, std::string_view text) override;
+  void RunTime(double t) override;
   void MemoLine(Memo memo, std::string_view line) override;
   void MemoCleared(Memo memo) override;
   void MemoColourChanged(Memo memo, MemoColour colour) override;
@@ -109,13 +112,18 @@ class GuiObserver : public RunObserver {
   ObserverBatch batch_;
   size_t guess_ = 0;
 
+  // Series named once through SeriesKey: the key is the index (under the lock).
+  std::vector<std::pair<std::string, std::string>> keys_;
+
   // Worker side, touched by the worker thread only.
   std::atomic<std::thread::id> worker_{};
   std::vector<SeriesBatch> staged_;
+  std::vector<SeriesBatch> stagedKeyed_;  // by key
   size_t stagedGuess_ = 0;
   size_t stagedPoints_ = 0;
   std::vector<std::pair<std::string, std::string>> stagedLabels_;
   bool stagedLabelsChanged_ = false;
+  std::optional<double> stagedRunTime_;  // s; formatted when handed over
   unsigned pollsSinceCheck_ = 0;
   std::chrono::steady_clock::time_point lastFlush_{};
   std::atomic<bool> news_{false};

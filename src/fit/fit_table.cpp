@@ -8,7 +8,7 @@ namespace hhlab {
 
 namespace {
 
-struct RowSpec {
+struct RowDef {
   const char* name;     // parameter name, also the label before padding
   const char* label;    // label as shown (row 1 carries its unit)
   const char* caption;  // "Simplex" menu item
@@ -17,7 +17,7 @@ struct RowSpec {
 };
 
 // Rows 1..29; row 30 has no parameter. Upper bounds are all 1e8.
-constexpr RowSpec kRows[kFitRows] = {
+constexpr RowDef kRows[kFitRows] = {
     {"tau_m", "tau_m, [s]", "tau", &NeuronProperties::tau_m, 0},
     {"ro", "ro", "ro", &NeuronProperties::ro, 0},
     {"gNaR", "gNaR", "gNaR", &NeuronProperties::gNaR, 0},
@@ -52,7 +52,7 @@ constexpr RowSpec kRows[kFitRows] = {
 
 constexpr int kRowVL = 22;
 
-const RowSpec& Spec(int row) { return kRows[row - 1]; }
+const RowDef& Def(int row) { return kRows[row - 1]; }
 
 std::string PadTo12(std::string text) {
   if (text.size() < 12) text.resize(12, ' ');
@@ -64,8 +64,8 @@ std::string PadTo12(std::string text) {
 void InitFitTable(Session& s) {
   for (int row = 1; row <= kFitRows; ++row) {
     FitRow& r = s.fit.FitTable[row];
-    r.label = PadTo12(Spec(row).label);
-    r.low = Spec(row).low;
+    r.label = PadTo12(Def(row).label);
+    r.low = Def(row).low;
     r.high = 1e8;
     r.mark = 0;
     r.pos = 0;
@@ -79,13 +79,13 @@ void InitFitTable(Session& s) {
 
 int FitRowByName(std::string_view name) {
   for (int row = 1; row < kFitRows; ++row)
-    if (name == Spec(row).name) return row;
+    if (name == Def(row).name) return row;
   return 0;
 }
 
-std::string_view FitRowName(int row) { return row >= 1 && row <= kFitRows ? Spec(row).name : ""; }
+std::string_view FitRowName(int row) { return row >= 1 && row <= kFitRows ? Def(row).name : ""; }
 
-std::string_view FitMenuCaption(int row) { return row >= 1 && row <= kFitRows ? Spec(row).caption : ""; }
+std::string_view FitMenuCaption(int row) { return row >= 1 && row <= kFitRows ? Def(row).caption : ""; }
 
 void ReadFitMarks(Session& s) {
   FitState& f = s.fit;
@@ -117,7 +117,7 @@ void GatherFitVector(Session& s) {
   for (int row = 1; row < kFitRows; ++row) {
     const FitRow& r = s.fit.FitTable[row];
     if (r.mark != 1) continue;
-    double v = s.NP.*Spec(row).field;
+    double v = s.NP.*Def(row).field;
     if (v < r.low) v = r.low;
     if (v > r.high) v = r.high;
     s.fit.FitVec[r.pos] = v;
@@ -127,7 +127,7 @@ void GatherFitVector(Session& s) {
 void ScatterFitVector(Session& s) {
   for (int row = 1; row < kFitRows; ++row) {
     const FitRow& r = s.fit.FitTable[row];
-    if (r.mark == 1) s.NP.*Spec(row).field = s.fit.FitVec[r.pos];
+    if (r.mark == 1) s.NP.*Def(row).field = s.fit.FitVec[r.pos];
   }
 }
 

@@ -15,9 +15,10 @@ inline constexpr int kDeviationRows = 10000;  // the deviation uses rows below t
 struct SampleSet {
   SampleSet() : data(static_cast<size_t>(kSampleRows) * kSampleCols, 0.0) { SmplFile.fill(""); }
 
-  // SmplData[row][col].
-  double& at(int row, int col) { return data[static_cast<size_t>(row) * kSampleCols + col]; }
-  double at(int row, int col) const { return data[static_cast<size_t>(row) * kSampleCols + col]; }
+  // SmplData[row][col]. A column is stored contiguously: a run walks one
+  // sample's rows step by step.
+  double& at(int row, int col) { return data[static_cast<size_t>(col) * kSampleRows + row]; }
+  double at(int row, int col) const { return data[static_cast<size_t>(col) * kSampleRows + row]; }
 
   std::vector<double> data;
   std::array<std::string, kSampleCols> SmplFile;  // "NoFile" = none

@@ -1,7 +1,7 @@
 #include "ui/computation.h"
 
 #include <QElapsedTimer>
-#include <QThread>
+#include <QMetaObject>
 #include <exception>
 
 #include "core/cpu_state.h"
@@ -9,21 +9,49 @@
 
 namespace hhlab::ui {
 
-Computation::Computation(QObject* parent) : QObject(parent) {}
+Computation::Computation(QObject* parent) : QObject(parent) { worker_ = std::thread([this] { WorkerLoop(); }); }
 
 Computation::~Computation() {
-  if (thread_) {
-    thread_->wait();
-    delete thread_;
+  {
+    std::unique_lock lock(mutex_);
+    ended_.wait(lock, [this] { return !running_ && !job_; });
+    quit_ = true;
   }
+  wake_.notify_all();
+  worker_.join();
 }
 
 bool Computation::Start(const QString& what, std::function<void()> job) {
-  if (thread_) return false;
+  if (busy_) return false;
+  busy_ = true;
   what_ = what;
   error_.clear();
-  thread_ = QThread::create([this, job = std::move(job)] {
-    // The window thread's vector state would slow the numeric core down.
+  {
+    std::lock_guard lock(mutex_);
+    job_ = std::move(job);
+  }
+  wake_.notify_one();
+  emit Started(what_);
+  return true;
+}
+
+void Computation::Wait() {
+  std::unique_lock lock(mutex_);
+  ended_.wait(lock, [this] { return !running_ && !job_; });
+}
+
+void Computation::WorkerLoop() {
+  for (;;) {
+    std::function<void()> job;
+    {
+      std::unique_lock lock(mutex_);
+      wake_.wait(lock, [this] { return quit_ || job_; });
+      if (quit_) return;
+      job.swap(job_);
+      running_ = true;
+    }
+    // A thread the window thread started carries its vector state, which
+    // slows the numeric core down; and a job may leave it dirty for the next.
     ClearUpperVectorState();
     QElapsedTimer clock;
     clock.start();
@@ -37,23 +65,19 @@ bool Computation::Start(const QString& what, std::function<void()> job) {
       error_ = QStringLiteral("Internal error of unknown kind");
     }
     duration_ = clock.nsecsElapsed() * 1e-9;
-  });
-  // The thread object lives on the window thread, so this arrives there.
-  connect(thread_, &QThread::finished, this, &Computation::OnThreadFinished, Qt::QueuedConnection);
-  thread_->start();
-  emit Started(what_);
-  return true;
+    {
+      std::lock_guard lock(mutex_);
+      running_ = false;
+    }
+    ended_.notify_all();
+    // Finished is delivered on the window thread, where this object lives.
+    QMetaObject::invokeMethod(this, &Computation::OnJobEnded, Qt::QueuedConnection);
+  }
 }
 
-void Computation::Wait() {
-  if (thread_) thread_->wait();
-}
-
-void Computation::OnThreadFinished() {
-  if (!thread_) return;
-  thread_->wait();
-  delete thread_;
-  thread_ = nullptr;
+void Computation::OnJobEnded() {
+  if (!busy_) return;
+  busy_ = false;
   emit Finished(what_, error_);
 }
 

@@ -1,13 +1,16 @@
-// One computation at a time on a worker thread. The job owns the session for
-// its length (the window keeps its hands off meanwhile); its error, if any,
-// comes back as words with the Finished signal on the window thread.
+// One worker thread for the window's computations. A job (a run, a fit, a
+// file load...) owns the session while it runs; Busy() is true from Start
+// until Finished has been delivered on the window thread. The thread lives as
+// long as the window: a job starts on a thread whose caches and stack are
+// already warm.
 #pragma once
 
 #include <QObject>
 #include <QString>
+#include <condition_variable>
 #include <functional>
-
-class QThread;
+#include <mutex>
+#include <thread>
 
 namespace hhlab::ui {
 
@@ -16,15 +19,16 @@ class Computation : public QObject {
 
  public:
   explicit Computation(QObject* parent = nullptr);
-  // Waits for a job still running: the caller releases Pause and asks it to stop first.
+  // Waits for a job still running (the caller releases Pause and asks it to
+  // stop first), then ends the thread.
   ~Computation() override;
 
-  // Starts `job` on a new worker thread; false (and nothing started) while
+  // Hands `job` to the worker thread; false (and nothing started) while
   // another job runs.
   bool Start(const QString& what, std::function<void()> job);
-  bool Busy() const { return thread_ != nullptr; }
+  bool Busy() const { return busy_; }
   QString What() const { return what_; }
-  // Wall time of the last job on its worker thread, s.
+  // Wall time of the last job on the worker thread, s.
   double LastDuration() const { return duration_; }
   // Blocks until the running job, if any, has ended (its Finished is still delivered).
   void Wait();
@@ -35,12 +39,21 @@ class Computation : public QObject {
   void Finished(const QString& what, const QString& error);
 
  private:
-  void OnThreadFinished();
+  void WorkerLoop();
+  void OnJobEnded();
 
-  QThread* thread_ = nullptr;
+  bool busy_ = false;      // window thread
   QString what_;
-  QString error_;         // written by the worker, read after it has finished
-  double duration_ = 0;  // likewise
+  QString error_;          // written by the worker, read after the job ended
+  double duration_ = 0;    // likewise
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::condition_variable ended_;
+  std::function<void()> job_;  // the job handed over, empty when none waits
+  bool running_ = false;       // the worker is inside a job
+  bool quit_ = false;
+  std::thread worker_;
 };
 
 }  // namespace hhlab::ui

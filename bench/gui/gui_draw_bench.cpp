@@ -90,7 +90,7 @@ void BM_InWindow(benchmark::State& state, ui::MainWindow* window, bool workerTim
     state.PauseTiming();
     QElapsedTimer settle;
     settle.start();
-    while (settle.elapsed() < 200) QApplication::processEvents(QEventLoop::AllEvents, 10);
+    while (settle.elapsed() < 60) QApplication::processEvents(QEventLoop::AllEvents, 10);
     state.ResumeTiming();
     QEventLoop loop;
     QObject::connect(window, &ui::MainWindow::ComputationFinished, &loop, &QEventLoop::quit);
@@ -125,10 +125,12 @@ int main(int argc, char** argv) {
       ->UseRealTime();
   benchmark::RegisterBenchmark(kWorker.c_str(), BM_InWindow, &window, true)
       ->Unit(benchmark::kMillisecond)
-      ->UseManualTime();
+      ->UseManualTime()
+      ->Iterations(30);
   benchmark::RegisterBenchmark(kPicture.c_str(), BM_InWindow, &window, false)
       ->Unit(benchmark::kMillisecond)
-      ->UseRealTime();
+      ->UseRealTime()
+      ->Iterations(30);
   benchmark::Initialize(&argc, argv);
   bench::TimingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -139,7 +141,9 @@ int main(int argc, char** argv) {
     return reporter.Time(key + "_median").value_or(reporter.Time(key).value_or(0));
   };
   const double bare = time(kBare, "/real_time"), observed = time(kObserved, "/real_time");
-  const double worker = time(kWorker, "/manual_time"), picture = time(kPicture, "/real_time");
+  // Benchmarks with a fixed iteration count carry it in their names.
+  const double worker = time(kWorker + "/iterations:30", "/manual_time"),
+               picture = time(kPicture + "/iterations:30", "/real_time");
   if (bare > 0) {
     std::printf("\n1 s Calmar run, wall time per run: no window %.2f ms, observer only %.2f ms, "
                 "worker in window %.2f ms, click to picture %.2f ms\n",

@@ -7,34 +7,20 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <string>
 
 #include "engine/object/factory.h"
-#include "engine/object/presets.h"
-#include "fit/fit_table.h"
-#include "fit/session_start.h"
 #include "engine/procedural/prepare_run.h"
 #include "runs/run_clamp.h"
+#include "calmar_second.h"
 #include "timing_reporter.h"
 
 namespace hhlab {
 namespace {
 
-// The built-in configuration turned into a Calmar current-clamp run of 1 s
-// with a sustained 20 uA/cm^2 step and no sample.
 Session CalmarSecond() {
   Session s;
-  StartSession(s, std::filesystem::temp_directory_path().string());
-  s.NP.HH_type = "Calmar";
-  SetNrnPars(s.NP);
-  s.NP.IfBlockNa = s.NP.IfBlockK = s.NP.IfBlockPass = 0;
-  s.NP.If_I_V_or_g = 2;
-  s.samples.Smpl = 0;
-  s.run.Iind = 546;
-  s.run.t_Iind = 2;
-  s.run.t_IindShift = 0;
-  s.SetTEnd(1.0);
+  bench::MakeCalmarSecond(s);
   return s;
 }
 

@@ -22,9 +22,8 @@
 #include <string>
 
 #include "core/cpu_state.h"
-#include "engine/object/presets.h"
-#include "fit/session_start.h"
 #include "runs/run_clamp.h"
+#include "calmar_second.h"
 #include "timing_reporter.h"
 #include "ui/gui_observer.h"
 #include "ui/main_window.h"
@@ -33,26 +32,17 @@ namespace hhlab {
 namespace {
 
 // The same run as the run benchmark: Calmar in current clamp, 546 pA for the
-// whole second, no sample, drawing every 5 steps.
-void MakeCalmarSecond(Session& s) {
+// whole second, no sample, drawing every 5 steps; the window keeps its observer.
+void ResetToCalmarSecond(Session& s) {
   RunObserver* observer = &s.observer();
   s = Session();
-  StartSession(s, std::filesystem::temp_directory_path().string());
+  bench::MakeCalmarSecond(s);
   s.SetObserver(observer);
-  s.NP.HH_type = "Calmar";
-  SetNrnPars(s.NP);
-  s.NP.IfBlockNa = s.NP.IfBlockK = s.NP.IfBlockPass = 0;
-  s.NP.If_I_V_or_g = 2;
-  s.samples.Smpl = 0;
-  s.run.Iind = 546;
-  s.run.t_Iind = 2;
-  s.run.t_IindShift = 0;
-  s.SetTEnd(1.0);
 }
 
 void BM_NoWindow(benchmark::State& state, ui::MainWindow* window) {
   Session& s = window->session();
-  MakeCalmarSecond(s);
+  ResetToCalmarSecond(s);
   s.SetObserver(nullptr);
   for (auto _ : state) {
     ClearUpperVectorState();  // as the window's worker thread does
@@ -65,7 +55,7 @@ void BM_NoWindow(benchmark::State& state, ui::MainWindow* window) {
 void BM_ObserverOnly(benchmark::State& state, ui::MainWindow* window) {
   ui::GuiObserver observer;
   Session& s = window->session();
-  MakeCalmarSecond(s);
+  ResetToCalmarSecond(s);
   s.SetObserver(&observer);
   for (auto _ : state) {
     ClearUpperVectorState();
@@ -82,7 +72,7 @@ void BM_ObserverOnly(benchmark::State& state, ui::MainWindow* window) {
 // One click on "RunClamp", until the last point is painted. With
 // `workerTime` the iteration's time is the run on the worker thread alone.
 void BM_InWindow(benchmark::State& state, ui::MainWindow* window, bool workerTime) {
-  MakeCalmarSecond(window->session());
+  ResetToCalmarSecond(window->session());
   QPushButton* run = window->Button("RunClamp");
   for (auto _ : state) {
     // A user clicks on a window at rest: the charts' deferred repaints of the

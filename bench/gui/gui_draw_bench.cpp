@@ -1,96 +1,149 @@
-// The cost of drawing a run: RunClamp of 1 s of a spiking squid-axon neuron
-// (20000 steps, a point on the 16 main curves every n_Draw = 5 steps) next
-// to the same run without a window. Figures, all wall time per run:
+// The cost of drawing a run: RunClamp of a spiking squid-axon neuron (1 s,
+// 20000 steps, and 10 s, 200000 steps; a point on the 16 main curves every
+// n_Draw = 5 steps) next to the same run without a window. Each iteration
+// times, in turn and each after the same rest:
 //   no window            RunClamp with no observer (the command line's case);
-//   observer, not drawn  the run reporting to the window's observer with
-//                        nobody drawing: the worker's cost of collecting;
-//   worker in window     the run on the window's worker thread while the
-//                        window draws (the computation's own slowdown);
-//   click to picture     from the click on "RunClamp" until the last point
-//                        is painted.
-// All variants use the window's own session (the speed of a run depends on
-// where its state lies in memory). Runs under the offscreen platform unless
-// QT_QPA_PLATFORM says otherwise.
+//   no window, thread    the same on a worker thread like the window's (the
+//                        thread alone costs nothing: thread_ms = no_window_ms);
+//   observer only        the run reporting to a window observer that nobody
+//                        draws from: the worker's cost of collecting points;
+//   worker in window     a click on "RunClamp": the run on the window's worker
+//                        thread while the window draws (the iteration's time);
+//   click to picture     the same click until the last point is painted.
+// The rest before each run matters: on these virtual machines a run right
+// after another one is 20-40 % faster than one after a pause (warm caches, a
+// core already running), whatever thread or window runs it; a click comes to
+// a window at rest. The machines are also noisy (runs vary by 5-15 %), so the
+// variants alternate within each iteration and the ratios are medians of
+// the per-iteration ratios. All variants use the window's own session (the
+// speed of a run depends on where its state lies in memory). Runs under the
+// offscreen platform unless QT_QPA_PLATFORM says otherwise.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QPushButton>
+#include <QTimer>
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "calmar_second.h"
 #include "core/cpu_state.h"
 #include "runs/run_clamp.h"
-#include "calmar_second.h"
-#include "timing_reporter.h"
+#include "ui/computation.h"
 #include "ui/gui_observer.h"
 #include "ui/main_window.h"
 
 namespace hhlab {
 namespace {
 
+constexpr int kRestMs = 60;
+
 // The same run as the run benchmark: Calmar in current clamp, 546 pA for the
-// whole second, no sample, drawing every 5 steps; the window keeps its observer.
-void ResetToCalmarSecond(Session& s) {
+// whole run, no sample, drawing every 5 steps; the window keeps its observer.
+void ResetToCalmarRun(Session& s, double t_end) {
   RunObserver* observer = &s.observer();
   s = Session();
   bench::MakeCalmarSecond(s);
+  s.SetTEnd(t_end);
   s.SetObserver(observer);
 }
 
-void BM_NoWindow(benchmark::State& state, ui::MainWindow* window) {
-  Session& s = window->session();
-  ResetToCalmarSecond(s);
-  s.SetObserver(nullptr);
-  for (auto _ : state) {
-    ClearUpperVectorState();  // as the window's worker thread does
-    benchmark::DoNotOptimize(RunClamp(s));
-  }
-  state.counters["draws"] = 1 + s.run.NSteps / s.run.n_Draw;
-  s.SetObserver(&window->observer());
+// A window at rest: its thread handles the pending events (the charts'
+// deferred repaints of the previous run) and sleeps until the next click.
+void Rest() {
+  QEventLoop rest;
+  QTimer::singleShot(kRestMs, &rest, &QEventLoop::quit);
+  rest.exec();
 }
 
-void BM_ObserverOnly(benchmark::State& state, ui::MainWindow* window) {
-  ui::GuiObserver observer;
-  Session& s = window->session();
-  ResetToCalmarSecond(s);
-  s.SetObserver(&observer);
-  for (auto _ : state) {
-    ClearUpperVectorState();
-    observer.BeginWork();  // as the window's worker thread does
-    benchmark::DoNotOptimize(RunClamp(s));
-    observer.EndWork();
-    state.PauseTiming();
-    observer.Take();
-    state.ResumeTiming();
-  }
-  s.SetObserver(&window->observer());
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
 }
 
-// One click on "RunClamp", until the last point is painted. With
-// `workerTime` the iteration's time is the run on the worker thread alone.
-void BM_InWindow(benchmark::State& state, ui::MainWindow* window, bool workerTime) {
-  ResetToCalmarSecond(window->session());
+long MinorFaults() {
+  rusage r{};
+  getrusage(RUSAGE_SELF, &r);
+  return r.ru_minflt;
+}
+
+// Wall time of f, ms.
+template <class F>
+double TimeMs(F&& f) {
+  const auto start = std::chrono::steady_clock::now();
+  f();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_DrawingCost(benchmark::State& state, ui::MainWindow* window, double t_end) {
+  Session& s = window->session();
+  ResetToCalmarRun(s, t_end);
+  RunObserver* windowObserver = &s.observer();
+  ui::GuiObserver collector;
   QPushButton* run = window->Button("RunClamp");
+  ui::Computation workerThread;
+  std::vector<double> bareThread, bare, observed, worker, picture, observedRatio, workerRatio, pictureRatio;
+  long observedFaults = 0;
+
   for (auto _ : state) {
-    // A user clicks on a window at rest: the charts' deferred repaints of the
-    // previous run are done before this one starts.
-    state.PauseTiming();
-    QElapsedTimer settle;
-    settle.start();
-    while (settle.elapsed() < 60) QApplication::processEvents(QEventLoop::AllEvents, 10);
-    state.ResumeTiming();
-    QEventLoop loop;
-    QObject::connect(window, &ui::MainWindow::ComputationFinished, &loop, &QEventLoop::quit);
-    run->click();
-    loop.exec();                    // every point is handed to the charts
-    window->repaint();              // and painted,
-    QApplication::processEvents();  // with the charts' own pending updates
-    if (workerTime) state.SetIterationTime(window->LastComputationTime());
+    Rest();
+    s.SetObserver(nullptr);
+    ClearUpperVectorState();  // as the window's worker thread does
+    bare.push_back(TimeMs([&] { benchmark::DoNotOptimize(RunClamp(s)); }));
+
+    Rest();
+    workerThread.Start("RunClamp", [&] { RunClamp(s); });
+    workerThread.Wait();
+    while (workerThread.Busy()) QApplication::processEvents();  // until its end is delivered
+    bareThread.push_back(workerThread.LastDuration() * 1e3);
+
+    Rest();
+    s.SetObserver(&collector);
+    ClearUpperVectorState();
+    const long faults = MinorFaults();
+    observed.push_back(TimeMs([&] {
+      collector.BeginWork();  // as the window's worker thread does
+      benchmark::DoNotOptimize(RunClamp(s));
+      collector.EndWork();
+    }));
+    observedFaults += MinorFaults() - faults;
+    collector.Recycle(collector.Take());  // as the window does after drawing
+    s.SetObserver(windowObserver);
+
+    Rest();
+    picture.push_back(TimeMs([&] {
+      QEventLoop loop;
+      QObject::connect(window, &ui::MainWindow::ComputationFinished, &loop, &QEventLoop::quit);
+      run->click();
+      loop.exec();                    // every point is handed to the charts
+      window->repaint();              // and painted,
+      QApplication::processEvents();  // with the charts' own pending updates
+    }));
+    worker.push_back(window->LastComputationTime() * 1e3);
+    state.SetIterationTime(worker.back() * 1e-3);
+
+    observedRatio.push_back(observed.back() / bare.back());
+    workerRatio.push_back(worker.back() / bare.back());
+    pictureRatio.push_back(picture.back() / bare.back());
   }
   if (!window->LastError().isEmpty()) state.SkipWithError(window->LastError().toStdString().c_str());
+  state.counters["no_window_ms"] = Median(bare);
+  state.counters["thread_ms"] = Median(bareThread);
+  state.counters["observer_ms"] = Median(observed);
+  state.counters["picture_ms"] = Median(picture);
+  state.counters["observer_x"] = Median(observedRatio);
+  state.counters["worker_x"] = Median(workerRatio);
+  state.counters["picture_x"] = Median(pictureRatio);
+  state.counters["observer_faults"] = static_cast<double>(observedFaults) / static_cast<double>(bare.size());
 }
 
 }  // namespace
@@ -105,42 +158,15 @@ int main(int argc, char** argv) {
   window.show();
   QApplication::processEvents();
 
-  const std::string kBare = "RunClamp 1s/no window";
-  const std::string kObserved = "RunClamp 1s/observer, not drawn";
-  const std::string kWorker = "RunClamp 1s/worker in window";
-  const std::string kPicture = "RunClamp 1s/click to picture";
-  benchmark::RegisterBenchmark(kBare.c_str(), BM_NoWindow, &window)->Unit(benchmark::kMillisecond)->UseRealTime();
-  benchmark::RegisterBenchmark(kObserved.c_str(), BM_ObserverOnly, &window)
-      ->Unit(benchmark::kMillisecond)
-      ->UseRealTime();
-  benchmark::RegisterBenchmark(kWorker.c_str(), BM_InWindow, &window, true)
-      ->Unit(benchmark::kMillisecond)
-      ->UseManualTime()
-      ->Iterations(30);
-  benchmark::RegisterBenchmark(kPicture.c_str(), BM_InWindow, &window, false)
-      ->Unit(benchmark::kMillisecond)
-      ->UseRealTime()
-      ->Iterations(30);
-  benchmark::Initialize(&argc, argv);
-  bench::TimingReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-
-  // With --benchmark_repetitions the medians stand for the benchmarks.
-  const auto time = [&](const std::string& name, const char* kind) {
-    const std::string key = name + kind;
-    return reporter.Time(key + "_median").value_or(reporter.Time(key).value_or(0));
-  };
-  const double bare = time(kBare, "/real_time"), observed = time(kObserved, "/real_time");
-  // Benchmarks with a fixed iteration count carry it in their names.
-  const double worker = time(kWorker + "/iterations:30", "/manual_time"),
-               picture = time(kPicture + "/iterations:30", "/real_time");
-  if (bare > 0) {
-    std::printf("\n1 s Calmar run, wall time per run: no window %.2f ms, observer only %.2f ms, "
-                "worker in window %.2f ms, click to picture %.2f ms\n",
-                bare, observed, worker, picture);
-    std::printf("ratios to no window: observer only %.2f, worker in window %.2f, click to picture %.2f\n",
-                observed / bare, worker / bare, picture / bare);
+  for (double t_end : {1.0, 10.0}) {
+    const std::string name = "RunClamp " + std::to_string(static_cast<int>(t_end)) + " s, worker in window";
+    benchmark::RegisterBenchmark(name.c_str(), BM_DrawingCost, &window, t_end)
+        ->Unit(benchmark::kMillisecond)
+        ->UseManualTime()
+        ->Iterations(30);
   }
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;
 }

@@ -4,6 +4,8 @@
 // does nothing, so a computation without a window costs a virtual call at most.
 #pragma once
 
+#include <cstddef>
+#include <span>
 #include <string_view>
 
 namespace hhlab {
@@ -35,6 +37,11 @@ class RunObserver {
     return -1;
   }
   virtual void PointAt(int key, double x, double y) { (void)key, (void)x, (void)y; }
+  // Points of several keyed series at the same x (the curves of one drawn
+  // step), in one call.
+  virtual void PointsAt(std::span<const int> keys, double x, std::span<const double> ys) {
+    for (size_t i = 0; i < keys.size() && i < ys.size(); ++i) PointAt(keys[i], x, ys[i]);
+  }
   // Empties a series; an empty series name empties every series of the chart.
   virtual void ClearSeries(std::string_view chart, std::string_view series) { (void)chart, (void)series; }
   virtual void SetSeriesActive(std::string_view chart, std::string_view series, bool active) {

@@ -1,5 +1,7 @@
 #include "runs/run_plot.h"
 
+#include <array>
+
 #include <iterator>
 #include <tuple>
 
@@ -88,9 +90,16 @@ void BeginRunPlot(Session& s) {
 
   // The recorded curve, drawn once: rows from the present step to the end of
   // the run, within the table.
+  // Up to 10^4 points, so named once.
   const int last = s.run.NSteps < kDeviationRows - 1 ? s.run.NSteps : kDeviationRows - 1;
-  for (int i = s.run.iStep; i <= last; ++i)
-    o.Point(chart::kModelExp, "Experiment", i * s.run.dt * 1000, -s.samples.at(i, s.samples.Smpl));
+  const int key = o.SeriesKey(chart::kModelExp, "Experiment");
+  for (int i = s.run.iStep; i <= last; ++i) {
+    const double x = i * s.run.dt * 1000, y = -s.samples.at(i, s.samples.Smpl);
+    if (key >= 0)
+      o.PointAt(key, x, y);
+    else
+      o.Point(chart::kModelExp, "Experiment", x, y);
+  }
 }
 
 std::string RunTimeText(double t) { return "t=" + FormatFixed(t * 1000, 7, 2) + " ms"; }
@@ -110,11 +119,17 @@ void PlotStep(Session& s) {
   const ProceduralState& I = s.proc;
   const double x = s.run.t * 1000;
   const PlotKeys& keys = KeysOf(s);
-  auto point = [&](int i, double y) {
-    if (keys.key[i] >= 0)
-      o.PointAt(keys.key[i], x, y);
-    else
-      o.Point(kStepSeries[i].chart, kStepSeries[i].series, x, y);
+  // The step's keyed points go to the observer in one call.
+  std::array<int, std::size(kStepSeries)> keyOf;
+  std::array<double, std::size(kStepSeries)> y;
+  size_t n = 0;
+  auto point = [&](int i, double value) {
+    if (keys.key[i] >= 0) {
+      keyOf[n] = keys.key[i];
+      y[n++] = value;
+    } else {
+      o.Point(kStepSeries[i].chart, kStepSeries[i].series, x, value);
+    }
   };
   point(0, V.V * 1000);
   if (s.NP.ThrModel == 1) point(1, (s.NP.Vrest + V.VT) * 1000);
@@ -132,6 +147,7 @@ void PlotStep(Session& s) {
   point(13, V.nn);
   point(14, V.nM);
   point(15, V.wAHP);
+  if (n > 0) o.PointsAt({keyOf.data(), n}, x, {y.data(), n});
 }
 
 void PlotAnyPoint(Session& s, double x, double y) { s.observer().Point(chart::kAnyVar, "any", x, y); }

@@ -6,11 +6,17 @@ namespace hhlab::ui {
 
 namespace {
 
-// Points gathered on the worker before they are handed over, and the
-// longest they wait.
-constexpr size_t kBlockPoints = 4096;
+// The observer whose worker the calling thread is, between BeginWork and
+// EndWork: one load, where comparing thread ids costs a library call per point.
+thread_local const GuiObserver* workerOf = nullptr;
+
+// The longest the worker's points wait before they are handed over.
 constexpr auto kMaxWait = std::chrono::milliseconds(50);
 constexpr unsigned kPollsPerClockCheck = 256;
+// Buffers kept for reuse: enough for every curve of a run of 10^6 steps
+// drawn every 5 steps, held back from an idle window at most this much.
+constexpr size_t kPoolBuffers = 64;
+constexpr size_t kPoolBytes = size_t(64) << 20;
 
 // A run sets the same few labels at every drawn step: their strings are reused.
 void SetLabel(std::vector<std::pair<std::string, std::string>>& labels, std::string_view label,
@@ -56,18 +62,22 @@ void GuiObserver::MergeStaged() {
   }
   if (stagedPoints_ == 0) return;
   // Within a block, a series is fed either by name or by key, not both.
-  for (std::vector<SeriesBatch>* list : {&staged_, &stagedKeyed_}) {
-    for (SeriesBatch& s : *list) {
-      if (s.points.empty()) continue;
-      std::vector<QPointF>& to = SeriesOf(batch_.series, guess_, s.chart, s.series).points;
-      if (to.empty()) {
-        to.swap(s.points);  // the first block since the window looked: no copy
-      } else {
-        to.insert(to.end(), s.points.begin(), s.points.end());
-        s.points.clear();  // keeps its capacity for the next block
-      }
+  const auto handOver = [this](const std::string& chart, const std::string& series, std::vector<QPointF>& from) {
+    std::vector<QPointF>& to = SeriesOf(batch_.series, guess_, chart, series).points;
+    if (to.empty()) {
+      // The first block since the window looked: no copy. The worker goes on
+      // in the batch's old buffer or in a recycled one.
+      to.swap(from);
+      if (from.capacity() == 0) from = PooledBuffer();
+    } else {
+      to.insert(to.end(), from.begin(), from.end());
     }
-  }
+    from.clear();
+  };
+  for (SeriesBatch& s : staged_)
+    if (!s.points.empty()) handOver(s.chart, s.series, s.points);
+  for (size_t k = 0; k < stagedKeyed_.size(); ++k)
+    if (!stagedKeyed_[k].empty()) handOver(keys_[k].first, keys_[k].second, stagedKeyed_[k]);
   stagedPoints_ = 0;
   lastFlush_ = std::chrono::steady_clock::now();
   news_.store(true, std::memory_order_release);
@@ -81,7 +91,7 @@ void GuiObserver::FlushStaged() {
 
 void GuiObserver::BeginWork() {
   staged_.clear();
-  for (SeriesBatch& b : stagedKeyed_) b.points.clear();
+  for (std::vector<QPointF>& points : stagedKeyed_) points.clear();
   stagedLabels_.clear();
   stagedRunTime_.reset();
   stagedLabelsChanged_ = false;
@@ -89,13 +99,13 @@ void GuiObserver::BeginWork() {
   stagedPoints_ = 0;
   pollsSinceCheck_ = 0;
   lastFlush_ = std::chrono::steady_clock::now();
-  worker_.store(std::this_thread::get_id());
+  workerOf = this;
 }
 
 void GuiObserver::EndWork() {
   if (!OnWorker()) return;
   FlushStaged();
-  worker_.store(std::thread::id());
+  workerOf = nullptr;
 }
 
 void GuiObserver::Point(std::string_view chart, std::string_view series, double x, double y) {
@@ -118,18 +128,44 @@ int GuiObserver::SeriesKey(std::string_view chart, std::string_view series) {
 }
 
 void GuiObserver::PointAt(int key, double x, double y) {
+  // The worker's path: a few instructions, everything else out of line.
+  const size_t k = static_cast<size_t>(key);
+  if (OnWorker() && k < stagedKeyed_.size()) {
+    stagedKeyed_[k].emplace_back(x, y);
+    if (++stagedPoints_ >= kBlockPoints) FlushStaged();
+    return;
+  }
+  PointAtFirst(key, x, y);
+}
+
+void GuiObserver::PointsAt(std::span<const int> keys, double x, std::span<const double> ys) {
+  if (!OnWorker()) {
+    RunObserver::PointsAt(keys, x, ys);
+    return;
+  }
+  const size_t m = keys.size() < ys.size() ? keys.size() : ys.size();
+  for (size_t i = 0; i < m; ++i) {
+    const size_t k = static_cast<size_t>(keys[i]);
+    if (k < stagedKeyed_.size()) {
+      stagedKeyed_[k].emplace_back(x, ys[i]);
+      ++stagedPoints_;
+    } else {
+      PointAtFirst(keys[i], x, ys[i]);
+    }
+  }
+  if (stagedPoints_ >= kBlockPoints) FlushStaged();
+}
+
+void GuiObserver::PointAtFirst(int key, double x, double y) {
   if (key < 0) return;
   const size_t k = static_cast<size_t>(key);
   if (OnWorker()) {
-    if (k >= stagedKeyed_.size()) {
+    {
       std::lock_guard lock(mutex_);
       if (k >= keys_.size()) return;  // not a key of this observer
-      while (stagedKeyed_.size() < keys_.size()) {
-        const auto& [chart, series] = keys_[stagedKeyed_.size()];
-        stagedKeyed_.push_back(SeriesBatch{chart, series, false, {}});
-      }
+      stagedKeyed_.resize(keys_.size());
     }
-    stagedKeyed_[k].points.emplace_back(x, y);
+    stagedKeyed_[k].emplace_back(x, y);
     if (++stagedPoints_ >= kBlockPoints) FlushStaged();
     return;
   }
@@ -228,17 +264,49 @@ void GuiObserver::Beep() {
 }
 
 bool GuiObserver::Poll() {
-  if (OnWorker() && (stagedPoints_ > 0 || stagedLabelsChanged_) && ++pollsSinceCheck_ >= kPollsPerClockCheck) {
-    // A slow computation still shows its points within kMaxWait.
-    pollsSinceCheck_ = 0;
-    if (std::chrono::steady_clock::now() - lastFlush_ >= kMaxWait) FlushStaged();
-  }
-  if (paused_.load(std::memory_order_relaxed)) {
-    std::unique_lock lock(mutex_);
-    if (OnWorker()) MergeStaged();  // everything up to the pause is drawn
-    resume_.wait(lock, [this] { return !paused_.load() || stop_.load(); });
-  }
+  // Once per step: the common case (not paused, no clock check due) stays
+  // inline, the rest is out of line.
+  if (OnWorker() && (stagedPoints_ > 0 || stagedLabelsChanged_) && ++pollsSinceCheck_ >= kPollsPerClockCheck)
+    FlushIfOld();
+  if (paused_.load(std::memory_order_relaxed)) HoldWhilePaused();
   return !stop_.load(std::memory_order_relaxed);
+}
+
+void GuiObserver::FlushIfOld() {
+  // A slow computation still shows its points within kMaxWait.
+  pollsSinceCheck_ = 0;
+  if (std::chrono::steady_clock::now() - lastFlush_ >= kMaxWait) FlushStaged();
+}
+
+void GuiObserver::HoldWhilePaused() {
+  std::unique_lock lock(mutex_);
+  if (OnWorker()) MergeStaged();  // everything up to the pause is drawn
+  resume_.wait(lock, [this] { return !paused_.load() || stop_.load(); });
+}
+
+bool GuiObserver::OnWorker() const { return workerOf == this; }
+
+std::vector<QPointF> GuiObserver::PooledBuffer() {
+  if (pool_.empty()) return {};
+  size_t best = 0;
+  for (size_t i = 1; i < pool_.size(); ++i)
+    if (pool_[i].capacity() > pool_[best].capacity()) best = i;
+  std::vector<QPointF> buffer = std::move(pool_[best]);
+  pool_[best] = std::move(pool_.back());
+  pool_.pop_back();
+  poolBytes_ -= buffer.capacity() * sizeof(QPointF);
+  return buffer;
+}
+
+void GuiObserver::Recycle(ObserverBatch&& drawn) {
+  std::lock_guard lock(mutex_);
+  for (SeriesBatch& s : drawn.series) {
+    const size_t bytes = s.points.capacity() * sizeof(QPointF);
+    if (bytes == 0 || pool_.size() >= kPoolBuffers || poolBytes_ + bytes > kPoolBytes) continue;
+    s.points.clear();
+    pool_.push_back(std::move(s.points));
+    poolBytes_ += bytes;
+  }
 }
 
 ObserverBatch GuiObserver::Take() {

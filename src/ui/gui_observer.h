@@ -4,9 +4,14 @@
 // go. Pause and Stop are flags the worker reads once per step.
 //
 // Points of the thread between BeginWork and EndWork are first gathered
-// without a lock and handed over in blocks (every few thousand points, at
-// least every 50 ms, before any other report of that thread and before a
-// pause), so that a point costs the worker a few nanoseconds.
+// without a lock and handed over in blocks (at least every 50 ms, before any
+// other report of that thread and before a pause; a block becomes the
+// batch's buffer without a copy when the window has taken the last one), so
+// that a point costs the worker a few nanoseconds. The window gives the
+// buffers of a drawn batch back (Recycle): a long run then writes its points
+// into memory that is already mapped instead of faulting in fresh pages
+// (some 3600 page faults, a quarter of the run's time, for a 10 s run drawn
+// at n_Draw = 5).
 #pragma once
 
 #include <QPointF>
@@ -16,8 +21,8 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -68,6 +73,7 @@ class GuiObserver : public RunObserver {
   void Point(std::string_view chart, std::string_view series, double x, double y) override;
   int SeriesKey(std::string_view chart, std::string_view series) override;
   void PointAt(int key, double x, double y) override;
+  void PointsAt(std::span<const int> keys, double x, std::span<const double> ys) override;
   void ClearSeries(std::string_view chart, std::string_view series) override;
   void SetSeriesActive(std::string_view chart, std::string_view series, bool active) override;
   void SetAxis(std::string_view chart, std::string_view axis, double min, double max,
@@ -89,6 +95,8 @@ class GuiObserver : public RunObserver {
 
   // Window side.
   ObserverBatch Take();
+  // The point buffers of a batch taken and drawn, kept for the next points.
+  void Recycle(ObserverBatch&& drawn);
   bool HasNews() const { return news_.load(std::memory_order_acquire); }
   void SetPaused(bool paused);
   bool Paused() const { return paused_.load(); }
@@ -100,10 +108,18 @@ class GuiObserver : public RunObserver {
   // (a run reports its series in a fixed order), added when missing.
   static SeriesBatch& SeriesOf(std::vector<SeriesBatch>& list, size_t& guess, std::string_view chart,
                                std::string_view series);
-  bool OnWorker() const { return worker_.load(std::memory_order_relaxed) == std::this_thread::get_id(); }
+  // PointAt for a key the worker has not staged yet, or off the worker.
+  void PointAtFirst(int key, double x, double y);
+  // The calling thread is between BeginWork and EndWork.
+  bool OnWorker() const;
   // Moves the worker's gathered points into the batch; the caller holds the lock.
   void MergeStaged();
-  void FlushStaged();
+  // The emptied buffer with the largest capacity, or a new one; under the lock.
+  std::vector<QPointF> PooledBuffer();
+  // Out of line: the per-point and per-step paths that may call them stay short.
+  [[gnu::noinline]] void FlushStaged();
+  [[gnu::noinline]] void FlushIfOld();
+  [[gnu::noinline]] void HoldWhilePaused();
   // The lock for a report other than a point, after the worker's earlier points.
   std::unique_lock<std::mutex> ReportLock();
 
@@ -111,14 +127,19 @@ class GuiObserver : public RunObserver {
   std::condition_variable resume_;
   ObserverBatch batch_;
   size_t guess_ = 0;
+  std::vector<std::vector<QPointF>> pool_;  // emptied buffers, under the lock
+  size_t poolBytes_ = 0;
 
   // Series named once through SeriesKey: the key is the index (under the lock).
   std::vector<std::pair<std::string, std::string>> keys_;
 
   // Worker side, touched by the worker thread only.
-  std::atomic<std::thread::id> worker_{};
+  // Points gathered before they are handed over, of all series together: a
+  // bound on the memory of a computation that reports without polling. A
+  // polling one hands its points over every kMaxWait.
+  static constexpr size_t kBlockPoints = size_t(1) << 18;
   std::vector<SeriesBatch> staged_;
-  std::vector<SeriesBatch> stagedKeyed_;  // by key
+  std::vector<std::vector<QPointF>> stagedKeyed_;  // by key
   size_t stagedGuess_ = 0;
   size_t stagedPoints_ = 0;
   std::vector<std::pair<std::string, std::string>> stagedLabels_;

@@ -698,6 +698,7 @@ void MainWindow::DrainNow() {
   for (int i = 0; i < b.beeps; ++i) QApplication::beep();
   for (RunChart* c : charts_) c->Refresh();
   timeChart_->Refresh();
+  observer_.Recycle(std::move(b));
 }
 
 // ---- Refresh ---------------------------------------------------------------------

@@ -86,7 +86,7 @@ class PartsTest : public QObject {
       o.BeginWork();
       o.Point("c", "a", 1, 1);
       o.ClearSeries("c", "");  // must drop the point gathered before it
-      for (int i = 0; i < 10000; ++i) o.Point("c", "a", i, i);  // more than one block
+      for (int i = 0; i < 300000; ++i) o.Point("c", "a", i, i);  // more than one block
       o.MemoLine(Memo::Params, "after the points");
       o.Point("c", "b", 0, 7);
       o.EndWork();  // hands over the last point
@@ -94,13 +94,55 @@ class PartsTest : public QObject {
     worker.join();
     const ObserverBatch b = o.Take();
     QCOMPARE(b.series.size(), size_t(2));
-    QCOMPARE(b.series[0].points.size(), size_t(10000));
+    QCOMPARE(b.series[0].points.size(), size_t(300000));
     QCOMPARE(b.series[0].points.front(), QPointF(0, 0));
+    QCOMPARE(b.series[0].points.back(), QPointF(299999, 299999));
     QCOMPARE(b.series[1].points, std::vector<QPointF>{QPointF(0, 7)});
     QCOMPARE(b.memos.at(Memo::Params).lines.size(), size_t(1));
     // Points of a thread that is not the worker go straight in.
     o.Point("c", "a", 5, 5);
     QCOMPARE(o.Take().series.at(0).points.size(), size_t(1));
+  }
+
+  // The worker's keyed points change buffers at every handover (the first
+  // block of a batch is moved, later ones appended) and the window gives
+  // drawn buffers back: across rounds no point may be lost, repeated or left
+  // over from an earlier batch.
+  void KeyedPointsAcrossHandoversAndRecycledBuffers() {
+    GuiObserver o;
+    const int a = o.SeriesKey("c", "a"), b = o.SeriesKey("c", "b");
+    const auto points = [](const ObserverBatch& batch, const char* series) {
+      for (const SeriesBatch& s : batch.series)
+        if (s.series == series) return s.points;
+      return std::vector<QPointF>{};
+    };
+    o.BeginWork();  // this thread is the worker
+    for (int round = 0; round < 3; ++round) {
+      std::vector<QPointF> expectA, expectB;
+      for (int i = 0; i < 1000 * (round + 1); ++i) {
+        const double x = round * 10000 + i;
+        const int keys[] = {a, b};
+        const double ys[] = {x, -x};
+        o.PointsAt(keys, x, ys);
+        expectA.emplace_back(x, x);
+        expectB.emplace_back(x, -x);
+      }
+      o.MemoLine(Memo::Params, "first handover");
+      o.PointAt(a, -1, -1);
+      expectA.emplace_back(-1, -1);
+      o.MemoLine(Memo::Params, "second handover");
+      ObserverBatch taken = o.Take();
+      QCOMPARE(points(taken, "a"), expectA);
+      QCOMPARE(points(taken, "b"), expectB);
+      o.Recycle(std::move(taken));
+    }
+    o.EndWork();
+    QVERIFY(o.Take().series.empty());
+    // Off the worker, keyed points go straight in.
+    const int keys[] = {b};
+    const double ys[] = {5};
+    o.PointsAt(keys, 4, ys);
+    QCOMPARE(points(o.Take(), "b"), std::vector<QPointF>{QPointF(4, 5)});
   }
 
   void PauseHoldsTheWorkerAndStopReleasesIt() {

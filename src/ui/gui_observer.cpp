@@ -62,7 +62,8 @@ void GuiObserver::MergeStaged() {
   }
   if (stagedPoints_ == 0) return;
   // Within a block, a series is fed either by name or by key, not both.
-  const auto handOver = [this](const std::string& chart, const std::string& series, std::vector<QPointF>& from) {
+  const auto handOver = [this](const std::string& chart, const std::string& series,
+                               std::vector<QPointF>& from) {
     std::vector<QPointF>& to = SeriesOf(batch_.series, guess_, chart, series).points;
     if (to.empty()) {
       // The first block since the window looked: no copy. The worker goes on
@@ -127,52 +128,35 @@ int GuiObserver::SeriesKey(std::string_view chart, std::string_view series) {
   return static_cast<int>(keys_.size() - 1);
 }
 
-void GuiObserver::PointAt(int key, double x, double y) {
-  // The worker's path: a few instructions, everything else out of line.
-  const size_t k = static_cast<size_t>(key);
-  if (OnWorker() && k < stagedKeyed_.size()) {
-    stagedKeyed_[k].emplace_back(x, y);
-    if (++stagedPoints_ >= kBlockPoints) FlushStaged();
-    return;
-  }
-  PointAtFirst(key, x, y);
-}
+void GuiObserver::PointAt(int key, double x, double y) { PointsAt({&key, 1}, x, {&y, 1}); }
 
 void GuiObserver::PointsAt(std::span<const int> keys, double x, std::span<const double> ys) {
+  const size_t m = keys.size() < ys.size() ? keys.size() : ys.size();
   if (!OnWorker()) {
-    RunObserver::PointsAt(keys, x, ys);
+    std::lock_guard lock(mutex_);
+    for (size_t i = 0; i < m; ++i) {
+      const size_t k = static_cast<size_t>(keys[i]);  // a negative key is out of range
+      if (k >= keys_.size()) continue;
+      SeriesOf(batch_.series, guess_, keys_[k].first, keys_[k].second).points.emplace_back(x, ys[i]);
+    }
+    news_.store(true, std::memory_order_release);
     return;
   }
-  const size_t m = keys.size() < ys.size() ? keys.size() : ys.size();
+  // The worker's path, once per drawn step: no lock, no name.
   for (size_t i = 0; i < m; ++i) {
     const size_t k = static_cast<size_t>(keys[i]);
-    if (k < stagedKeyed_.size()) {
-      stagedKeyed_[k].emplace_back(x, ys[i]);
-      ++stagedPoints_;
-    } else {
-      PointAtFirst(keys[i], x, ys[i]);
-    }
+    if (k >= stagedKeyed_.size() && !StageKeys(k)) continue;
+    stagedKeyed_[k].emplace_back(x, ys[i]);
+    ++stagedPoints_;
   }
   if (stagedPoints_ >= kBlockPoints) FlushStaged();
 }
 
-void GuiObserver::PointAtFirst(int key, double x, double y) {
-  if (key < 0) return;
-  const size_t k = static_cast<size_t>(key);
-  if (OnWorker()) {
-    {
-      std::lock_guard lock(mutex_);
-      if (k >= keys_.size()) return;  // not a key of this observer
-      stagedKeyed_.resize(keys_.size());
-    }
-    stagedKeyed_[k].emplace_back(x, y);
-    if (++stagedPoints_ >= kBlockPoints) FlushStaged();
-    return;
-  }
+bool GuiObserver::StageKeys(size_t key) {
   std::lock_guard lock(mutex_);
-  if (k >= keys_.size()) return;
-  SeriesOf(batch_.series, guess_, keys_[k].first, keys_[k].second).points.emplace_back(x, y);
-  news_.store(true, std::memory_order_release);
+  if (key >= keys_.size()) return false;  // not a key of this observer
+  stagedKeyed_.resize(keys_.size());
+  return true;
 }
 
 std::unique_lock<std::mutex> GuiObserver::ReportLock() {

@@ -108,8 +108,8 @@ class GuiObserver : public RunObserver {
   // (a run reports its series in a fixed order), added when missing.
   static SeriesBatch& SeriesOf(std::vector<SeriesBatch>& list, size_t& guess, std::string_view chart,
                                std::string_view series);
-  // PointAt for a key the worker has not staged yet, or off the worker.
-  void PointAtFirst(int key, double x, double y);
+  // Staging room for the keys named so far; false when `key` is not one of them.
+  bool StageKeys(size_t key);
   // The calling thread is between BeginWork and EndWork.
   bool OnWorker() const;
   // Moves the worker's gathered points into the batch; the caller holds the lock.

@@ -1,6 +1,6 @@
 #include "engine/object/neuron.h"
 
-#include <cmath>
+#include "engine/object/rest_solver.h"
 
 namespace hhlab {
 
@@ -88,33 +88,12 @@ void TCondBasedNrn::IonicCurrents(double& Iion, double& gSum) {
 }
 
 void TCondBasedNrn::SolveRest() {
-  double Iion = 0, gSum = 0;
-  // Leak parameter that the chosen mode derives from the active conductance.
-  auto deriveLeak = [&] {
-    if (P.IfSet_gL_or_tau == 2) {
-      P.gL = P.Cm / P.tau_m - gSum;
-    } else {
-      P.tau_m = P.Cm / (gSum + P.gL);
-    }
-  };
-  IonicCurrents(Iion, gSum);
-  deriveLeak();
-  if (P.IfSet_VL_or_Vrest == 2) {
-    // A vanishing leak carries no current whatever VL is; VL = Vrest keeps it finite.
-    P.VL = P.gL != 0 ? P.Vrest - Iion / P.gL : P.Vrest;
-    return;
-  }
-  // Relax Vrest toward the zero of the total current with VL fixed.
-  for (int i = 1;; ++i) {
-    S.V = P.Vrest;
-    InitCa();
-    AllSteady();
-    IonicCurrents(Iion, gSum);
-    P.Vrest += dt() / P.Cm * (Iion - (P.Vrest - P.VL) * P.gL);
-    deriveLeak();
-    if ((std::abs(S.V - P.Vrest) < 1e-7 && i > 1000) || i == 10000) break;
-  }
-  S.V = P.Vrest;
+  SolveRestState(
+      P, dt(), S.V, [this](double& Iion, double& gSum) { IonicCurrents(Iion, gSum); },
+      [this] {
+        InitCa();
+        AllSteady();
+      });
 }
 
 void TCondBasedNrn::Step(double uDen, double sDen, double uSom, double sSom, double tt, double Iinj,

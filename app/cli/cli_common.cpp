@@ -36,7 +36,8 @@ void AddLoadOptions(CLI::App& cmd, LoadOptions& o) {
   cmd.add_option("--dir", o.dir,
                  "Working directory: relative sample names are looked up here (then in the built-in data "
                  "folder) and every output is written here (default: the current directory)");
-  cmd.add_option("--seed", o.seed, "Seed of the random numbers (noise)");
+  // Without the check a negative seed would wrap around into a large unsigned one.
+  cmd.add_option("--seed", o.seed, "Seed of the random numbers (noise), 0 or more")->check(CLI::NonNegativeNumber);
 }
 
 void Configure(Session& s, const LoadOptions& o) {

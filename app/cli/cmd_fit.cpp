@@ -1,5 +1,6 @@
 // hhlab fit: the downhill simplex over the marked parameters against every
 // sample of the configuration.
+#include <cmath>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -124,7 +125,15 @@ void AddFitCommand(CLI::App& app, std::function<int()>& action) {
                   "Parameter to fit (a fit-table name: tau_m ro gNaR a1NaR ... VK); repeatable. Without it the "
                   "default marks: gNaR, a1-3NaR, b1NaR, b3NaR, c1NaR, c3NaR, d1-3NaR, VNaR");
   cmd->add_option("--tolerance", o->tolerance,
-                  "Relative spread of the vertex values at which the search stops (0: 1e-4)");
+                  "Relative spread of the vertex values at which the search stops (0: 1e-4)")
+      ->check(CLI::Validator(
+          [](const std::string& text) -> std::string {
+            double v = 0;
+            if (!CLI::detail::lexical_cast(text, v) || !std::isfinite(v) || v < 0)
+              return "the tolerance must be a finite number, 0 or more; it is " + text;
+            return {};
+          },
+          "FINITE >= 0"));
   cmd->add_option("--max-evals", o->maxEvals, "Evaluations after which an unconverged search is abandoned")
       ->check(CLI::PositiveNumber);
   cmd->add_option("--save", o->save, "Write the fitted configuration as a parameter file (for hhlab run -p)");

@@ -9,6 +9,9 @@
 int main(int argc, char** argv) {
   CLI::App app{"hhlab: Hodgkin-Huxley neurons, virtual experiments and fits"};
   app.require_subcommand(1);
+  app.footer(
+      "Exit status: 0 done; 1 an I/O failure; 2 bad input (a malformed file, an unknown name, a value out of "
+      "range); 3 a fit that did not converge; 4 a computation that became NaN or infinite.");
   std::function<int()> action;
   hhlab::cli::AddRunCommand(app, action);
   hhlab::cli::AddFitCommand(app, action);
@@ -24,7 +27,12 @@ int main(int argc, char** argv) {
     return action();
   } catch (const hhlab::Error& e) {
     std::cerr << "hhlab: " << e.what() << "\n";
-    return e.kind() == hhlab::ErrorKind::Input ? 2 : 1;
+    switch (e.kind()) {
+      case hhlab::ErrorKind::Input: return 2;
+      case hhlab::ErrorKind::IO: return 1;
+      case hhlab::ErrorKind::Numeric: return 4;
+    }
+    return 1;
   } catch (const std::exception& e) {
     std::cerr << "hhlab: internal error: " << e.what() << "\n";
     return 1;

@@ -1,6 +1,7 @@
 // The objective of a fit to recorded samples: one run per sample.
 #include "fit/fit_table.h"
 #include "fit/simplex.h"
+#include "runs/run_check.h"
 #include "runs/run_clamp.h"
 
 namespace hhlab {
@@ -22,6 +23,10 @@ double FitObjective(Session& s, const FitPoint& x) {
   return sum;
 }
 
-SimplexOutcome SimplexFit(Session& s) { return SimplexFit(s, FitObjective); }
+SimplexOutcome SimplexFit(Session& s) {
+  // The session as the fit's runs will see it; each run checks its sample's settings again.
+  CheckSessionForRun(s);
+  return SimplexFit(s, FitObjective);
+}
 
 }  // namespace hhlab

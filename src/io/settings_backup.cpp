@@ -12,6 +12,7 @@
 
 #include "core/error.h"
 #include "core/number_text.h"
+#include "io/restored_values.h"
 
 namespace hhlab {
 
@@ -291,6 +292,7 @@ void RestoreSettings(Session& s) {
   Session restored = s;
   Layout(restored, reader);
   reader.ExpectEnd();
+  CheckRestoredValues(restored, textPath);
   s = std::move(restored);
 }
 

@@ -15,8 +15,9 @@ inline constexpr const char* kArraysFile = "safeArrs.bak";
 void SaveSettings(Session& s);
 
 // Reads both files back into the variables they hold. All or nothing: a
-// missing, truncated or malformed file throws an Error naming the file and
-// what was expected, and the session is left exactly as it was.
+// missing, truncated or malformed file, or one holding a value that breaks
+// its rule (restored_values.h), throws an Error naming the file and what was
+// expected, and the session is left exactly as it was.
 void RestoreSettings(Session& s);
 
 }  // namespace hhlab

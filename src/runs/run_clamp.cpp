@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/error.h"
-#include "core/number_text.h"
+#include "core/finite_state.h"
 #include "core/sample_set.h"
 #include "engine/object/factory.h"
 #include "engine/object/neuron.h"
@@ -16,6 +16,7 @@
 #include "io/run_output.h"
 #include "io/samples.h"
 #include "io/selected_value.h"
+#include "runs/run_check.h"
 #include "runs/run_plot.h"
 
 namespace hhlab {
@@ -97,13 +98,6 @@ void PublishCurrents(const TCondBasedNrn& nrn, ProceduralState& p) {
   p.IBst = nrn.LastCurrent(kSlotBst);
 }
 
-void CheckRunSettings(const Session& s) {
-  if (s.run.n_Draw < 1) throw InputError("n_Draw must be at least 1; it is " + std::to_string(s.run.n_Draw));
-  if (s.run.n_Write < 1) throw InputError("n_Write must be at least 1; it is " + std::to_string(s.run.n_Write));
-  if (!(s.run.dt > 0)) throw InputError("dt must be positive; it is " + FormatRoundTrip(s.run.dt) + " s");
-  if (s.run.WriteMode != 0 && s.run.DlgFile.empty()) throw InputError("no output file named for the writing mode");
-}
-
 }  // namespace
 
 StepInputs StimulusTerms(Session& s) {
@@ -135,7 +129,7 @@ double RunClamp(Session& s) {
   } endOfRun{s.run.runInProgress};
 
   LoadSampleParameters(s);
-  CheckRunSettings(s);
+  CheckSessionForRun(s);
   // Files are opened before the run and committed after it: a run that fails
   // leaves any earlier file of the same name as it was.
   std::optional<ColumnFile> dialog;
@@ -170,6 +164,8 @@ double RunClamp(Session& s) {
     const StepInputs in = StimulusTerms(s);
     nrn->Step(in.uDen, in.sDen, 0, 0, in.tt, in.Iinj, in.Vcmd);
     s.NV = nrn->S;
+    // Before anything of this step is written, drawn or measured.
+    if (!IsFiniteState(s.NV)) throw NonFiniteStateError(s.NV, r.iStep, r.t);
     if (channels) PublishCurrents(*channels, s.proc);
     UpdateVmod(s);
     if (r.t > r.t_IindShift && r.iStep < kDeviationRows) {
@@ -186,9 +182,13 @@ double RunClamp(Session& s) {
     observer.Poll();  // honours Pause; a run always completes its steps
   } while (r.iStep < r.NSteps);
 
+  const double RmsDev = lastCounted > 0 ? std::sqrt(sumSquares / lastCounted) : 0.0;
+  // Finite model values far from the sample can still overflow the sum of squares.
+  if (!std::isfinite(RmsDev))
+    throw NumericError("The deviation from sample " + std::to_string(s.samples.Smpl) +
+                       " is not finite: the model's values are too far from the sample to compare");
   if (perStep) perStep->Commit();
   FinishOutput(s, dialog ? &*dialog : nullptr);
-  const double RmsDev = lastCounted > 0 ? std::sqrt(sumSquares / lastCounted) : 0.0;
   s.meas.RmsDev = RmsDev;
   return RmsDev;
 }

@@ -18,8 +18,10 @@ struct StepInputs {
 void RunClampUS(Session& s, double u, double s_);
 // One run of NSteps steps; returns the root-mean-square deviation RmsDev of
 // the model from the selected sample. Throws hhlab::Error for input a run
-// cannot start with (a model that cannot run, a missing sample file) and
-// for output files that cannot be written.
+// cannot start with (CheckSessionForRun, a missing sample file), for output
+// files that cannot be written, and a numeric Error at the first step whose
+// state is not finite (finite_state.h) or when the deviation is not; a run
+// that throws commits no output file.
 double RunClamp(Session& s);
 
 StepInputs StimulusTerms(Session& s);

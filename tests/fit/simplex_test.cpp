@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "core/error.h"
 #include "fit/fit_table.h"
@@ -136,6 +137,59 @@ TEST_F(SimplexTest, RefusesNoMarkOrTooMany) {
   ReadFitMarks(s);
   EXPECT_EQ(s.fit.NFit, 16);
   EXPECT_THROW(SimplexFit(s, f), Error);
+}
+
+// A NaN objective compares false with every vertex, so the search used to
+// wander to the evaluation limit: it stops at the first such value, names it,
+// and the fitted parameters get their start values back.
+TEST_F(SimplexTest, ObjectiveThatLeavesTheNumbersStopsTheFit) {
+  for (const double bad : {std::nan(""), std::numeric_limits<double>::infinity()}) {
+    InitFitTable(s);
+    Mark({"gNa", "gK"});
+    s.NP.gNa = 10;
+    s.NP.gK = 7;
+    evaluations = 0;
+    // Finite for the start vertices, then NaN or infinite once gNa has moved
+    // below its start; like the real objective, every trial point goes into NP.
+    auto f = [&](Session& ss, const FitPoint& x) {
+      ++evaluations;
+      ss.fit.FitVec = x;
+      ScatterFitVector(ss);
+      return x[1] < 10 ? bad : x[1] + x[2];
+    };
+    try {
+      SimplexFit(s, f);
+      FAIL() << "the fit ran on";
+    } catch (const Error& e) {
+      EXPECT_EQ(e.kind(), ErrorKind::Numeric);
+      EXPECT_NE(e.message().find("at evaluation " + std::to_string(evaluations) + " (gNa = "), std::string::npos)
+          << e.message();
+    }
+    EXPECT_LT(evaluations, 10);
+    EXPECT_EQ(s.NP.gNa, 10);
+    EXPECT_EQ(s.NP.gK, 7);
+    EXPECT_EQ(LastLine(Memo::Simplex).rfind("Stop Simplex: The fit's objective is ", 0), 0u) << LastLine(Memo::Simplex);
+  }
+}
+
+TEST_F(SimplexTest, RefusesAToleranceThatIsNegativeOrNotFinite) {
+  InitFitTable(s);
+  Mark({"gNa"});
+  auto f = [&](Session&, const FitPoint& x) {
+    ++evaluations;
+    return x[1] * x[1];
+  };
+  for (const double tolerance : {std::numeric_limits<double>::infinity(), std::nan(""), -1e-4}) {
+    s.settings.Tolerance = tolerance;
+    try {
+      SimplexFit(s, f);
+      ADD_FAILURE() << tolerance << " accepted";
+    } catch (const Error& e) {
+      EXPECT_EQ(e.kind(), ErrorKind::Input);
+      EXPECT_NE(e.message().find("Tolerance"), std::string::npos) << e.message();
+    }
+  }
+  EXPECT_EQ(evaluations, 0);
 }
 
 TEST(SimplexProgress, LineFormat) {

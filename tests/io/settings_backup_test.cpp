@@ -4,10 +4,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <limits>
+#include <vector>
 
 #include "core/error.h"
 #include "engine/object/presets.h"
 #include "fit/fit_table.h"
+#include "fit/session_start.h"
 
 namespace hhlab {
 namespace {
@@ -20,7 +24,8 @@ class SettingsBackupTest : public ::testing::Test {
     dir = fs::temp_directory_path() / ("hhlab_backup_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(dir);
-    s.workDir = dir.string();
+    // A session as the program has it: a backup is written from one.
+    StartSession(s, dir.string());
     s.NP.HH_type = "Lyle";
     s.NP.HH_order = "2-points";
     SetNrnPars(s.NP);
@@ -52,8 +57,9 @@ class SettingsBackupTest : public ::testing::Test {
 TEST_F(SettingsBackupTest, SaveThenRestoreLeavesEveryListedVariableUnchanged) {
   SaveSettings(s);
   const Session saved = s;
-  Session t;  // a fresh session: everything listed comes from the files
-  t.workDir = s.workDir;
+  // A session as the program starts: everything listed comes from the files.
+  Session t;
+  StartSession(t, s.workDir);
   t.NP.NaR_type = "Cummins";  // not in the backup: must survive the restore
   RestoreSettings(t);
   EXPECT_EQ(t.run.dt, saved.run.dt);
@@ -120,6 +126,48 @@ TEST_F(SettingsBackupTest, MissingOrTruncatedFilesChangeNothing) {
   std::ofstream(dir / kSettingsFile, std::ios::binary) << "1 2 x\r\n";
   EXPECT_THROW(RestoreSettings(s), Error);
   EXPECT_EQ(s.NP, before.NP);
+}
+
+// A backup is a file like any other: values that no other path lets in are
+// refused, naming the file, and the session stays as it was.
+TEST_F(SettingsBackupTest, RestoredValuesOutsideTheirRulesAreRefused) {
+  struct Case {
+    const char* what;
+    std::function<void(Session&)> change;
+    const char* named;
+  };
+  const std::vector<Case> cases{
+      // The reader may refuse a non-finite number as text already; either way it is refused.
+      {"NaN", [](Session& b) { b.NP.gNaR = std::numeric_limits<double>::quiet_NaN(); }, nullptr},
+      {"inf", [](Session& b) { b.run.Iind = std::numeric_limits<double>::infinity(); }, nullptr},
+      {"NSteps", [](Session& b) { b.run.NSteps = 2147483647; }, "NSteps"},
+      {"Smpl", [](Session& b) { b.samples.Smpl = 99; }, "Smpl"},
+      {"NSmpls", [](Session& b) { b.samples.NSmpls = -7; }, "NSmpls"},
+      {"HH_type", [](Session& b) { b.NP.HH_type = "Bogus"; }, "HH_type"},
+      {"ro", [](Session& b) { b.NP.ro = 0; }, "2-points"},
+      {"NFit", [](Session& b) { b.fit.NFit = 40; }, "NFit"},
+  };
+  for (const Case& c : cases) {
+    Session written = s;
+    c.change(written);
+    SaveSettings(written);
+    Session t = s;
+    t.NP.gK = 4.5;
+    const Session before = t;
+    try {
+      RestoreSettings(t);
+      ADD_FAILURE() << "restored " << c.what;
+    } catch (const Error& e) {
+      EXPECT_EQ(e.kind(), ErrorKind::Input) << c.what;
+      EXPECT_EQ(e.file(), (dir / kSettingsFile).string()) << c.what;
+      if (c.named) {
+        EXPECT_NE(e.message().find(c.named), std::string::npos) << c.what << ": " << e.message();
+      }
+    }
+    EXPECT_EQ(t.NP, before.NP) << c.what;
+    EXPECT_EQ(t.run.NSteps, before.run.NSteps) << c.what;
+    EXPECT_EQ(t.samples.Smpl, before.samples.Smpl) << c.what;
+  }
 }
 
 }  // namespace

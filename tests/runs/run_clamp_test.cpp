@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -196,6 +197,83 @@ TEST_F(RunClampTest, AFailingRunLeavesAnEarlierFileAsItWas) {
   EXPECT_THROW(RunClamp(s), Error);
   EXPECT_EQ(test::ReadAll(dir.File("keep.dat")), before);
   EXPECT_EQ(dir.Listing(), (std::vector<std::string>{"keep.dat"}));
+}
+
+// Finite but absurd values make the equations diverge. The run stops at the
+// first step whose state is not finite, names it, draws no NaN and leaves the
+// earlier file of the same name as it was.
+TEST_F(RunClampTest, ARunThatLeavesTheNumbersStopsAtThatStep) {
+  struct Case {
+    const char* what;
+    std::function<void(Session&)> change;
+  };
+  const std::vector<Case> cases{
+      {"Iind=1e308", [](Session& t) { t.run.Iind = 1e308; }},
+      {"Cm=1e-300", [](Session& t) { t.NP.Cm = 1e-300; }},
+      {"gK=1e308", [](Session& t) { t.NP.gK = 1e308; }},
+      {"dt=5 ms", [](Session& t) { t.SetDt(0.005); }},
+  };
+  CalmarCurrentClamp(100);
+  s.SetTEnd(0.02);
+  s.run.WriteMode = 1;
+  s.run.DlgFile = "keep.dat";
+  RunClamp(s);
+  const std::string before = test::ReadAll(dir.File("keep.dat"));
+  for (const Case& c : cases) {
+    Session t = s;
+    c.change(t);
+    Recorder recorder;
+    t.SetObserver(&recorder);
+    try {
+      RunClamp(t);
+      ADD_FAILURE() << c.what << " ran to its end";
+    } catch (const Error& e) {
+      EXPECT_EQ(e.kind(), ErrorKind::Numeric) << c.what << ": " << e.what();
+      const std::string m = e.message();
+      EXPECT_NE(m.find("at step " + std::to_string(t.run.iStep) + " (t = "), std::string::npos) << m;
+      EXPECT_TRUE(m.find("NaN") != std::string::npos || m.find("inf") != std::string::npos) << m;
+    }
+    EXPECT_LT(t.run.iStep, t.run.NSteps) << c.what;
+    EXPECT_FALSE(t.run.runInProgress);
+    for (const Recorder::P& p : recorder.points) EXPECT_TRUE(std::isfinite(p.y)) << c.what << " drew " << p.series;
+    EXPECT_EQ(test::ReadAll(dir.File("keep.dat")), before) << c.what;
+    EXPECT_EQ(dir.Listing(), (std::vector<std::string>{"keep.dat"})) << c.what;
+  }
+}
+
+// Every load path ends in the same check before the first step: a session
+// that breaks a rule is refused as bad input, not run (a sample index past
+// the columns read past them; a zero slope divides).
+TEST_F(RunClampTest, ASessionThatBreaksARuleIsRefusedBeforeAnyStep) {
+  struct Case {
+    const char* what;
+    std::function<void(Session&)> change;
+  };
+  const std::vector<Case> cases{
+      {"Smpl=99", [](Session& t) { t.samples.Smpl = 99; }},
+      {"Smpl=-1", [](Session& t) { t.samples.Smpl = -1; }},
+      {"NSteps", [](Session& t) { t.run.NSteps = 2147483647; }},
+      {"a3NaR=0", [](Session& t) { t.NP.a3NaR = 0; }},
+      {"HH_type", [](Session& t) { t.NP.HH_type = "Bogus"; }},
+      {"gNa=NaN", [](Session& t) { t.NP.gNa = std::nan(""); }},
+      {"Square=0", [](Session& t) { t.NP.Square = 0; }},
+      {"t_end below dt", [](Session& t) { t.SetTEnd(t.run.dt / 2); }},
+      {"WriteMode=9", [](Session& t) { t.run.WriteMode = 9; }},
+  };
+  CalmarCurrentClamp(100);
+  s.SetTEnd(0.002);
+  for (const Case& c : cases) {
+    Session t = s;
+    c.change(t);
+    t.run.iStep = -5;  // a run that starts sets it to 0
+    try {
+      RunClamp(t);
+      ADD_FAILURE() << c.what << " ran";
+    } catch (const Error& e) {
+      EXPECT_EQ(e.kind(), ErrorKind::Input) << c.what << ": " << e.what();
+    }
+    EXPECT_EQ(t.run.iStep, -5) << c.what;
+  }
 }
 
 TEST_F(RunClampTest, ASecondRunCannotStartWhileOneIsInProgress) {

@@ -1,5 +1,6 @@
 #include "support/procedural_run.h"
 
+#include "core/finite_state.h"
 #include "engine/procedural/prepare_run.h"
 #include "engine/procedural/step.h"
 #include "support/sessions.h"
@@ -20,6 +21,7 @@ std::vector<double> RunProcedural(Session& s, int n) {
     s.run.t = s.run.iStep * s.run.dt;
     const double before = s.NV.V;
     StepProcedural(s);
+    if (!IsFiniteState(s.NV)) throw NonFiniteStateError(s.NV, s.run.iStep, s.run.t);
     if (before < 0 && s.NV.V >= 0) spikes.push_back(s.run.t - s.run.dt * (1 - before / (before - s.NV.V)));
   }
   return spikes;

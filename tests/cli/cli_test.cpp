@@ -9,6 +9,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -169,6 +170,61 @@ TEST_F(Cli, AFailedRunLeavesTheEarlierOutputWhole) {
     EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
 }
 
+// A parameter file keeps the rules --set keeps: a value out of range is bad
+// input at its file and line, nothing runs and no earlier output is replaced.
+TEST_F(Cli, AFileValueOutOfRangeIsBadInputAtItsLine) {
+  const std::string head = "CommonParametersFromFile\r\n  HH_type:='Calmar';\r\nHodgkinPhysParameters\r\n";
+  const std::vector<std::pair<std::string, std::string>> cases{
+      {"  t_end:=0;\r\n", "t_end"},
+      {"  t_end:=-0.1;\r\n", "t_end"},
+      {"  Square:=0;\r\n", "Square"},
+      {"  sc_Simplex:=0;\r\n", "sc_Simplex"},
+      {"  HH_order:='3-points';\r\n", "HH_order"},
+      {"  a3NaR:=0;\r\n", "a3NaR"},
+      {"  ro:=0; HH_order:='2-points';\r\n", "2-points"},
+  };
+  const std::string calmar = "run -p '" + Example("calmar_spikes.id") + "' --set t_end=0.005 ";
+  ASSERT_EQ(Hhlab(calmar + "--write-mode 1 --output v.dat").code, 0);
+  const std::string before = Slurp(dir / "v.dat");
+  for (const auto& [line, named] : cases) {
+    Write("bad.id", head + line);
+    const Result r = Hhlab("run -p bad.id --write-mode 1 --output v.dat");
+    EXPECT_EQ(r.code, 2) << line << r.err;
+    EXPECT_NE(r.err.find("bad.id:4: "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(named), std::string::npos) << r.err;
+    EXPECT_EQ(Slurp(dir / "v.dat"), before) << line;
+  }
+}
+
+// Finite but absurd values: the run stops at the step that left the numbers,
+// exits with 4, and the earlier output stays whole.
+TEST_F(Cli, ARunThatLeavesTheNumbersExitsWithItsOwnCode) {
+  const std::string calmar = "run -p '" + Example("calmar_spikes.id") + "' --set t_end=0.02 ";
+  ASSERT_EQ(Hhlab(calmar + "--write-mode 1 --output v.dat").code, 0);
+  const std::string before = Slurp(dir / "v.dat");
+  for (const char* set : {"Iind=1e308", "Cm=1e-300", "gK=1e308", "dt=0.005"}) {
+    const Result r = Hhlab(calmar + "--set " + set + " --write-mode 1 --output v.dat --json");
+    EXPECT_EQ(r.code, 4) << set << ": " << r.out << r.err;
+    EXPECT_NE(r.err.find("at step "), std::string::npos) << r.err;
+    EXPECT_EQ(r.out.find("null"), std::string::npos) << r.out;
+    EXPECT_EQ(Slurp(dir / "v.dat"), before) << set;
+  }
+  for (const auto& e : fs::directory_iterator(dir))
+    EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+  // A time step longer than the run is refused before it starts.
+  EXPECT_EQ(Hhlab(calmar + "--set dt=1").code, 2);
+}
+
+TEST_F(Cli, OptionsRefuseValuesTheyCannotUse) {
+  for (const char* tolerance : {"inf", "nan", "-1e-4"}) {
+    const Result r = Hhlab(std::string("fit --mark gNaR --tolerance ") + tolerance);
+    EXPECT_EQ(r.code, 2) << tolerance << ": " << r.out;
+    EXPECT_EQ(r.out.find("converged"), std::string::npos) << r.out;
+  }
+  EXPECT_EQ(Hhlab("run --seed -1").code, 2);
+  EXPECT_EQ(Hhlab("run --seed 7").code, 0);
+}
+
 TEST_F(Cli, FitSavesAFileThatReproducesItsDeviation) {
   const Result fit = Hhlab("fit --mark gNaR --mark VNaR --tolerance 1e-6 --save fitted.id --json");
   ASSERT_EQ(fit.code, 0) << fit.err;
@@ -202,6 +258,20 @@ TEST_F(Cli, SettingsSaveAndRestore) {
   r = Hhlab("settings restore");
   EXPECT_EQ(r.code, 2);
   EXPECT_NE(r.err.find("safeArrs.bak"), std::string::npos) << r.err;
+  // A backup whose values break their rules (an edited NSmpls) is bad input too.
+  ASSERT_EQ(Hhlab("settings save").code, 0);
+  std::string text = Slurp(dir / "settings.bak");
+  const size_t second = text.find("\r\n") + 2;  // the integers: iStep NSteps Smpl NSmpls ...
+  std::istringstream ints(text.substr(second, text.find("\r\n", second) - second));
+  std::string iStep, NSteps, Smpl, rest;
+  ints >> iStep >> NSteps >> Smpl;
+  std::getline(ints, rest);
+  rest = rest.substr(rest.find(' ', 1));  // drops NSmpls
+  text.replace(second, text.find("\r\n", second) - second, iStep + " " + NSteps + " 99" + " -7" + rest);
+  Write("settings.bak", text);
+  r = Hhlab("settings restore");
+  EXPECT_EQ(r.code, 2) << r.out;
+  EXPECT_NE(r.err.find("settings.bak"), std::string::npos) << r.err;
 }
 
 TEST_F(Cli, HelpForEveryCommand) {
@@ -212,6 +282,9 @@ TEST_F(Cli, HelpForEveryCommand) {
   }
   EXPECT_EQ(Hhlab("").code, 2);
   EXPECT_EQ(Hhlab("nosuch").code, 2);
+  // The exit codes are listed where a user looks first.
+  for (const char* help : {"--help", "run --help", "fit --help"})
+    EXPECT_NE(Hhlab(help).out.find("4 a computation that became NaN or infinite"), std::string::npos) << help;
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 // hhlab fit: the downhill simplex over the marked parameters against every
 // sample of the configuration.
-#include <cmath>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -12,6 +11,7 @@
 #include "core/number_text.h"
 #include "fit/fit_table.h"
 #include "fit/simplex.h"
+#include "io/param_check.h"
 #include "io/param_writer.h"
 
 namespace hhlab::cli {
@@ -129,9 +129,8 @@ void AddFitCommand(CLI::App& app, std::function<int()>& action) {
       ->check(CLI::Validator(
           [](const std::string& text) -> std::string {
             double v = 0;
-            if (!CLI::detail::lexical_cast(text, v) || !std::isfinite(v) || v < 0)
-              return "the tolerance must be a finite number, 0 or more; it is " + text;
-            return {};
+            if (!CLI::detail::lexical_cast(text, v)) return "not a number: " + text;
+            return ToleranceProblem(v);
           },
           "FINITE >= 0"));
   cmd->add_option("--max-evals", o->maxEvals, "Evaluations after which an unconverged search is abandoned")

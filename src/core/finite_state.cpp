@@ -6,14 +6,10 @@
 
 namespace hhlab {
 
-namespace {
-
 std::string_view NonFiniteText(double x) {
   if (std::isnan(x)) return "NaN";
   return x > 0 ? "+inf" : "-inf";
 }
-
-}  // namespace
 
 Error NonFiniteStateError(const NeuronState& S, int32_t iStep, double t) {
   std::string which;

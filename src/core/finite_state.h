@@ -43,6 +43,9 @@ inline bool IsFiniteState(const NeuronState& S) {
   return zero == 0;
 }
 
+// "NaN", "+inf" or "-inf" for a value that is not finite.
+std::string_view NonFiniteText(double x);
+
 // The error of a run whose state failed IsFiniteState after step iStep at
 // time t (s): it names the step, the time in ms and every tested variable
 // that is not finite.

@@ -6,7 +6,9 @@
 #include <utility>
 
 #include "core/error.h"
+#include "core/finite_state.h"
 #include "core/number_text.h"
+#include "io/param_check.h"
 
 namespace hhlab {
 
@@ -78,7 +80,7 @@ class Simplex {
       at += j > 1 ? ", " : "";
       at.append(FitRowName(s_.fit.FitRowOf[j])).append(" = ").append(FormatRoundTrip(x[j]));
     }
-    throw NumericError("The fit's objective is " + FormatRoundTrip(F) + " at evaluation " +
+    throw NumericError("The fit's objective is " + std::string(NonFiniteText(F)) + " at evaluation " +
                        std::to_string(evaluations_) + " (" + at + "); the fit was stopped");
   }
 
@@ -181,10 +183,8 @@ SimplexOutcome SimplexFit(Session& s, const SimplexObjective& objective) {
   if (n > kMaxFit)
     throw InputError(std::to_string(n) + " parameters are marked for fitting; the simplex fits at most " +
                      std::to_string(kMaxFit));
-  const double tolerance = s.settings.Tolerance;
-  if (!std::isfinite(tolerance) || tolerance < 0)
-    throw InputError("Tolerance must be a finite number, 0 or more (0: " + FormatRoundTrip(kDefaultTolerance) +
-                     "); it is " + FormatRoundTrip(tolerance));
+  if (std::string problem = ToleranceProblem(s.settings.Tolerance); !problem.empty())
+    throw InputError(std::move(problem));
   GatherFitVector(s);
   const FitPoint start = s.fit.FitVec;
   Simplex simplex(s, objective);

@@ -130,6 +130,13 @@ std::string RangeProblem(const ParamInfo& p, const Session& s, std::string_view 
   return problem.empty() ? CoupledWith(p, s, value) : problem;
 }
 
+std::string ToleranceProblem(double value) {
+  // An infinite tolerance is met before the first iteration: "converged" after no search.
+  if (!std::isfinite(value) || value < 0)
+    return "Tolerance must be a finite number, 0 or more (0: the default); it is " + FormatRoundTrip(value);
+  return {};
+}
+
 std::string SessionValueProblem(const Session& s) {
   for (const ParamInfo& p : ParamTable()) {
     std::string problem;

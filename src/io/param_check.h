@@ -37,6 +37,11 @@ std::string RangeProblem(const ParamInfo& p, const Session& s, double value);
 std::string RangeProblem(const ParamInfo& p, const Session& s, int32_t value);
 std::string RangeProblem(const ParamInfo& p, const Session& s, std::string_view value);
 
+// Why the fit's "Tolerance=" (the relative spread of the vertex values at
+// which the search stops) cannot take `value`: it must be a finite number, 0
+// or more (0 stands for the default). Empty when it can.
+std::string ToleranceProblem(double value);
+
 // The first value of the session that breaks a rule, with its value: every
 // entry of the parameter table, the rules tying two values, the selected
 // sample Smpl (a column 0..20) and NSteps (min(trunc(t_end/dt), 1e6), as

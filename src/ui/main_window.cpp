@@ -38,6 +38,7 @@
 #include "io/param_file.h"
 #include "io/selected_value.h"
 #include "io/settings_backup.h"
+#include "runs/run_check.h"
 #include "runs/run_clamp.h"
 #include "runs/run_plot.h"
 #include "ui/computation.h"
@@ -133,10 +134,14 @@ MainWindow::MainWindow(const QString& homeDir, QWidget* parent) : QMainWindow(pa
     ApplyMainFields(CorrespondParametersToTheForm(session_));
     UpdateStepCount();
   });
+  // The preparation refuses a model that cannot run (a zero slope, "2-points"
+  // without ro) with an Error: it goes through the computation boundary, which
+  // shows it, and the refresh follows the job.
   connect(paramWindow_, &ParamWindow::RefreshRequested, this, [this] {
-    if (Busy()) return;
-    PrepareRun(session_);
-    RefreshFromSession();
+    StartJob("Refresh", [this] {
+      CheckSessionForRun(session_);
+      PrepareRun(session_);
+    });
   });
   timeChart_ = new TimeChartWindow(this);
   timeChart_->setAttribute(Qt::WA_QuitOnClose, false);
@@ -813,7 +818,7 @@ void MainWindow::OnFieldEdited(const QString& name, double value) {
     if (name == "Vh") {
       SetHoldingShown(session_, value);
     } else if (name == "Tolerance") {
-      session_.settings.Tolerance = value;
+      SetToleranceShown(session_, value);
     } else {
       SetShownValue(session_, name.toStdString(), value);
     }

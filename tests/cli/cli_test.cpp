@@ -213,6 +213,10 @@ TEST_F(Cli, ARunThatLeavesTheNumbersExitsWithItsOwnCode) {
     EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
   // A time step longer than the run is refused before it starts.
   EXPECT_EQ(Hhlab(calmar + "--set dt=1").code, 2);
+  // A fit whose runs diverge stops the same way instead of iterating to the limit.
+  const Result fit = Hhlab("fit -p '" + Example("calmar_spikes.id") + "' --mark gK --set t_end=0.01 --set Cm=1e-300");
+  EXPECT_EQ(fit.code, 4) << fit.out << fit.err;
+  EXPECT_NE(fit.err.find("at step 1 "), std::string::npos) << fit.err;
 }
 
 TEST_F(Cli, OptionsRefuseValuesTheyCannotUse) {

@@ -424,6 +424,37 @@ class MainWindowTest : public QObject {
     QCOMPARE(w_->Field("t_end")->value(), tEnd * 1000);
   }
 
+  void ModelsThatCannotRunAndRunsThatDivergeAreShown() {
+    // A file value out of its range is refused at its line.
+    const QString bad = home_->filePath("slope.id");
+    QFile f(bad);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("CommonParametersFromFile\n  HH_type:='Calmar';\nHodgkinPhysParameters\n  a3NaR:=0;\n");
+    f.close();
+    Load(bad);
+    QVERIFY2(w_->LastError().contains("slope.id:4"), qPrintable(w_->LastError()));
+    QVERIFY(w_->LastError().contains("a3NaR"));
+    // "Refresh" prepares the run: a model that cannot run is an error shown,
+    // not an exception out of a button handler.
+    w_->Action("Default")->trigger();
+    w_->session().NP.a3NaR = 0;
+    auto* refresh = w_->Parameters()->findChild<QPushButton*>("Refresh");
+    QVERIFY(refresh);
+    QSignalSpy done(w_.get(), &MainWindow::ComputationFinished);
+    refresh->click();
+    QVERIFY(done.wait(kRunTimeout));
+    QVERIFY2(w_->LastError().contains("a3NaR"), qPrintable(w_->LastError()));
+    w_->session().NP.a3NaR = 6.5;
+    refresh->click();
+    QVERIFY(done.wait(kRunTimeout));
+    QVERIFY(done.last().at(1).toString().isEmpty());
+    // A run whose numbers diverge stops with a message naming the step.
+    w_->session().NP.If_I_V_or_g = 2;
+    w_->session().run.Iind = 1e308;
+    ClickAndWait("RunClamp");
+    QVERIFY2(w_->LastError().contains("at step"), qPrintable(w_->LastError()));
+  }
+
   void SettingsBackupRoundTrip() {
     Session& s = w_->session();
     s.NP.gNaR = 12.5;

@@ -241,6 +241,20 @@ TEST_F(RunClampTest, ARunThatLeavesTheNumbersStopsAtThatStep) {
   }
 }
 
+// A clamp current that stays finite can still be too far from the sample
+// for its square: the deviation is a numeric error too, not a null RmsDev.
+TEST_F(RunClampTest, ADeviationThatOverflowsIsANumericError) {
+  s.samples.Smpl = 1;  // the built-in voltage clamp against its first sample
+  s.run.Iind = 1e308;
+  try {
+    RunClamp(s);
+    FAIL() << "ran to its end";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.kind(), ErrorKind::Numeric);
+    EXPECT_NE(e.message().find("deviation from sample 1"), std::string::npos) << e.message();
+  }
+}
+
 // Every load path ends in the same check before the first step: a session
 // that breaks a rule is refused as bad input, not run (a sample index past
 // the columns read past them; a zero slope divides).

@@ -2,6 +2,7 @@
 // sample of the configuration.
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "fit/simplex.h"
 #include "io/param_check.h"
 #include "io/param_writer.h"
+#include "io/value_text.h"
 
 namespace hhlab::cli {
 
@@ -128,9 +130,8 @@ void AddFitCommand(CLI::App& app, std::function<int()>& action) {
                   "Relative spread of the vertex values at which the search stops (0: 1e-4)")
       ->check(CLI::Validator(
           [](const std::string& text) -> std::string {
-            double v = 0;
-            if (!CLI::detail::lexical_cast(text, v)) return "not a number: " + text;
-            return ToleranceProblem(v);
+            const std::optional<double> v = ParseDouble(text);
+            return v ? ToleranceProblem(*v) : "not a number: " + text;
           },
           "FINITE >= 0"));
   cmd->add_option("--max-evals", o->maxEvals, "Evaluations after which an unconverged search is abandoned")

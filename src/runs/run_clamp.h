@@ -16,11 +16,18 @@ struct StepInputs {
 
 // Sets uu and ss, runs, discards the deviation.
 void RunClampUS(Session& s, double u, double s_);
+// What a run does when its observer asks it to stop.
+enum class OnStop {
+  EndEarly,  // end at once, commit no output, throw Stopped (core/stopped.h)
+  Complete,  // run every step: a fit ends only between its iterations
+};
+
 // One run of NSteps steps; returns the root-mean-square deviation RmsDev of
 // the model from the selected sample. Throws hhlab::Error for input a run
 // cannot start with (a model that cannot run, a missing sample file) and
-// for output files that cannot be written.
-double RunClamp(Session& s);
+// for output files that cannot be written, and Stopped when it was stopped
+// (OnStop::EndEarly): the earlier files of its outputs then stay as they were.
+double RunClamp(Session& s, OnStop onStop = OnStop::EndEarly);
 
 StepInputs StimulusTerms(Session& s);
 // One step of the spike measurement after a neuron step.

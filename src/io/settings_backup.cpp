@@ -312,7 +312,12 @@ void RestoreSettings(Session& s) {
   const std::string binPath = s.PathInWorkDir(kArraysFile);
   // Both files are read before anything is applied.
   const std::string text = ReadTextFile(textPath, kMaxBackupBytes);
-  BackupReader reader(text, ReadTextFile(binPath, kMaxBackupBytes), textPath, binPath);
+  RestoreSettingsFrom(s, text, ReadTextFile(binPath, kMaxBackupBytes), textPath, binPath);
+}
+
+void RestoreSettingsFrom(Session& s, std::string_view text, std::string bin, const std::string& textPath,
+                         const std::string& binPath) {
+  BackupReader reader(text, std::move(bin), textPath, binPath);
   Session restored = s;
   std::string textPair;
   Layout(restored, reader, textPair);

@@ -3,6 +3,9 @@
 // One backup slot; each save overwrites it. Byte layout: docs/settings-backup.md.
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "core/session.h"
 
 namespace hhlab {
@@ -22,5 +25,10 @@ void SaveSettings(Session& s);
 // different saves, throws an Input Error naming the file and what was
 // expected, and the session is left exactly as it was.
 void RestoreSettings(Session& s);
+
+// What RestoreSettings does once both files are read: their bytes, and the
+// names the messages give them.
+void RestoreSettingsFrom(Session& s, std::string_view text, std::string bin, const std::string& textName,
+                         const std::string& binName);
 
 }  // namespace hhlab

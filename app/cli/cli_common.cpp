@@ -16,6 +16,32 @@ namespace hhlab::cli {
 
 namespace {
 
+// Length of the well-formed UTF-8 sequence that starts at byte i (a lead
+// byte >= 0x80), or 0: no overlong forms, no surrogates, nothing past U+10FFFF.
+size_t Utf8SequenceLength(const std::string& v, size_t i) {
+  const auto byte = [&](size_t k) { return k < v.size() ? static_cast<unsigned char>(v[k]) : 0u; };
+  const unsigned c = byte(i);
+  size_t n = 0;
+  unsigned low = 0x80, high = 0xbf;  // range of the second byte
+  if (c >= 0xc2 && c <= 0xdf) {
+    n = 2;
+  } else if (c >= 0xe0 && c <= 0xef) {
+    n = 3;
+    if (c == 0xe0) low = 0xa0;
+    if (c == 0xed) high = 0x9f;
+  } else if (c >= 0xf0 && c <= 0xf4) {
+    n = 4;
+    if (c == 0xf0) low = 0x90;
+    if (c == 0xf4) high = 0x8f;
+  } else {
+    return 0;
+  }
+  if (byte(i + 1) < low || byte(i + 1) > high) return 0;
+  for (size_t k = 2; k < n; ++k)
+    if (byte(i + k) < 0x80 || byte(i + k) > 0xbf) return 0;
+  return n;
+}
+
 double Now() {
   using namespace std::chrono;
   return duration<double>(steady_clock::now().time_since_epoch()).count();
@@ -89,6 +115,7 @@ void ConsoleObserver::Show(const std::string& text) {
 }
 
 bool ConsoleObserver::Poll() {
+  if (StopSignal() != 0) return false;
   // Looking at the clock every step would cost more than the step.
   if (++polls_ % 2048 != 0) return true;
   const double now = Now();
@@ -99,6 +126,8 @@ bool ConsoleObserver::Poll() {
        FormatFixed(r.t * 1000, 0, 1) + " of " + FormatFixed(r.t_end * 1000, 0, 1) + " ms");
   return true;
 }
+
+bool ConsoleObserver::StopRequested() const { return StopSignal() != 0; }
 
 void ConsoleObserver::Progress(double fraction, std::string_view what) {
   const double now = Now();
@@ -120,16 +149,27 @@ std::string JsonNumber(double v) { return std::isfinite(v) ? FormatRoundTrip(v) 
 
 std::string JsonString(const std::string& v) {
   std::string out = "\"";
-  for (const char c : v) {
+  for (size_t i = 0; i < v.size();) {
+    const unsigned char c = static_cast<unsigned char>(v[i]);
     if (c == '"' || c == '\\') {
       out += '\\';
-      out += c;
-    } else if (static_cast<unsigned char>(c) < 0x20) {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\u%04x", c);
-      out += buf;
+      out += static_cast<char>(c);
+      ++i;
+    } else if (c < 0x20) {
+      static constexpr char kHex[] = "0123456789abcdef";
+      out += "\\u00";
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+      ++i;
+    } else if (c < 0x80) {
+      out += static_cast<char>(c);
+      ++i;
+    } else if (const size_t n = Utf8SequenceLength(v, i)) {
+      out.append(v, i, n);
+      i += n;
     } else {
-      out += c;
+      out += "\\ufffd";
+      ++i;
     }
   }
   return out + "\"";

@@ -9,6 +9,7 @@
 #include <CLI/CLI.hpp>
 
 #include "core/session.h"
+#include "stop_signals.h"
 
 namespace hhlab::cli {
 
@@ -28,18 +29,21 @@ void AddLoadOptions(CLI::App& cmd, LoadOptions& o);
 void Configure(Session& s, const LoadOptions& o);
 
 // Writes "progress" on stderr once an operation has taken about a second,
-// and relays the fit log to stdout while a fit runs.
+// and relays the fit log to stdout while a fit runs. While it observes,
+// SIGINT and SIGTERM ask the operation to stop (stop_signals.h).
 class ConsoleObserver : public RunObserver {
  public:
   // echoFitLog: where the fit log's lines go as they come (nullptr: nowhere).
   ConsoleObserver(const Session& s, std::string what, std::ostream* echoFitLog = nullptr);
   ~ConsoleObserver() override;
   bool Poll() override;
+  bool StopRequested() const override;
   void MemoLine(Memo memo, std::string_view line) override;
   void Progress(double fraction, std::string_view what) override;
 
  private:
   void Show(const std::string& text);
+  StopOnSignals stopOnSignals_;
   const Session& s_;
   std::string what_;
   std::ostream* echoFitLog_;
@@ -51,6 +55,9 @@ class ConsoleObserver : public RunObserver {
 
 // A number for JSON: null when not finite.
 std::string JsonNumber(double v);
+// A JSON string. Text that is not UTF-8 (a file name in another encoding)
+// keeps the JSON valid: each byte that is not part of a well-formed UTF-8
+// sequence becomes U+FFFD, the replacement character ("\ufffd").
 std::string JsonString(const std::string& v);
 
 }  // namespace hhlab::cli

@@ -10,6 +10,7 @@
 #include "commands.h"
 #include "core/error.h"
 #include "core/number_text.h"
+#include "core/stopped.h"
 #include "fit/fit_table.h"
 #include "fit/simplex.h"
 #include "io/param_check.h"
@@ -80,6 +81,8 @@ int Fit(const FitOptions& o) {
   s.SetObserver(&console);
   const SimplexOutcome outcome = SimplexFit(s);
   s.SetObserver(nullptr);
+  // Ended by SIGINT or SIGTERM: nothing is saved.
+  if (StopSignal() != 0) throw Stopped(s.run.t);
 
   std::vector<std::string> set;
   if (!o.save.empty() && outcome != SimplexOutcome::NmaxExceeded) set = SaveParameterFile(s, s.PathInWorkDir(o.save));

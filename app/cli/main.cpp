@@ -5,6 +5,9 @@
 
 #include "commands.h"
 #include "core/error.h"
+#include "core/number_text.h"
+#include "core/stopped.h"
+#include "stop_signals.h"
 
 int main(int argc, char** argv) {
   CLI::App app{"hhlab: Hodgkin-Huxley neurons, virtual experiments and fits"};
@@ -25,6 +28,11 @@ int main(int argc, char** argv) {
   }
   try {
     return action();
+  } catch (const hhlab::Stopped& e) {
+    // The run ended early on SIGINT or SIGTERM and committed no file.
+    std::cerr << "\nhhlab: stopped at t = " << hhlab::FormatFixed(e.t() * 1000, 0, 3)
+              << " ms; no output was written\n";
+    return hhlab::cli::StopExitCode();
   } catch (const hhlab::Error& e) {
     std::cerr << "hhlab: " << e.what() << "\n";
     switch (e.kind()) {

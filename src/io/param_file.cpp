@@ -154,7 +154,7 @@ void ReadSectionText(Session& s, std::string_view text, const std::string& file,
 }
 
 void ReadSection(Session& s, std::string_view fileName, std::string_view start, std::string_view end) {
-  if (fileName.empty()) throw IOError("No parameter file given");
+  if (fileName.empty()) throw InputError("No parameter file given");
   const std::string path = s.PathInWorkDir(fileName);
   const std::string text = ReadTextFile(path);
   ReadSectionText(s, text, path, start, end);

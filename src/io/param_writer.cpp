@@ -95,14 +95,21 @@ std::vector<std::string> SaveParameterFile(const Session& s, const std::string& 
   // settings that files cannot hold.
   std::vector<std::string> missing;
   {
-    const std::string probe = path + ".probe";
-    WriteTextLines(probe, body);
+    // The probe is the output's own temporary, closed but not yet renamed:
+    // it takes no name of its own beside the file asked for, and a failure
+    // to write it (a full disk) names that file.
+    ColumnFile probe(path);
+    for (const std::string& line : body) {
+      probe.Text(line);
+      probe.EndLine();
+    }
+    probe.Close();
     Session loaded;
     loaded.HomeDir = s.HomeDir;
     loaded.workDir = s.workDir;
     SetDefaultParameters(loaded);
     SetDefaultConfiguration(loaded);
-    loaded.ParamFileName = probe;
+    loaded.ParamFileName = probe.temporaryPath();
     LoadParameterFile(loaded);
     // Settings a run rewrites as it starts (the burst gate's default target) are
     // compared as a run sees them.
@@ -113,8 +120,7 @@ std::vector<std::string> SaveParameterFile(const Session& s, const std::string& 
     } catch (const Error&) {
       // A configuration that cannot run is compared as loaded.
     }
-    std::error_code ec;
-    std::filesystem::remove(probe, ec);
+    probe.Abandon();
     for (const ParamInfo& p : ParamTable())
       if (!p.inFiles && p.kind != ParamKind::Action && !Derived(p) && !SameValue(p, ran, loaded))
         missing.push_back(std::string(p.name) + "=" + ParamValueText(p, s));

@@ -108,7 +108,7 @@ void ReadSampleText(Session& s, std::string_view text, const std::string& file) 
 void ReadSample(Session& s) {
   CheckColumn(s);
   const std::string& name = s.samples.SmplFile[s.samples.Smpl];
-  if (name.empty()) throw IOError("Sample " + std::to_string(s.samples.Smpl) + " names no file");
+  if (name.empty()) throw InputError("Sample " + std::to_string(s.samples.Smpl) + " names no file");
   const std::string path = SamplePath(s, name);
   ReadSampleText(s, ReadTextFile(path), path);
 }

@@ -7,6 +7,7 @@
 #include "core/error.h"
 #include "core/finite_state.h"
 #include "core/sample_set.h"
+#include "core/stopped.h"
 #include "engine/object/factory.h"
 #include "engine/object/neuron.h"
 #include "engine/procedural/prepare_run.h"
@@ -119,7 +120,7 @@ void RunClampUS(Session& s, double u, double s_) {
   RunClamp(s);
 }
 
-double RunClamp(Session& s) {
+double RunClamp(Session& s, OnStop onStop) {
   // One run at a time: a second one would step the same state.
   if (s.run.runInProgress) throw InputError("A run is already in progress; wait for it to end");
   s.run.runInProgress = true;
@@ -179,7 +180,9 @@ double RunClamp(Session& s) {
     if (dialog && write) WriteDialogLine(s, *dialog);
     if (drawAny && draw) PlotAnyPoint(s, r.t * 1000, SelectedValue(s));
     MeasureSpikes(s, nrn->S, phase);
-    observer.Poll();  // honours Pause; a run always completes its steps
+    // Poll honours Pause. On Stop the open outputs are abandoned as the
+    // exception leaves: the earlier files stay, no temporary remains.
+    if (!observer.Poll() && onStop == OnStop::EndEarly) throw Stopped(r.t);
   } while (r.iStep < r.NSteps);
 
   const double RmsDev = lastCounted > 0 ? std::sqrt(sumSquares / lastCounted) : 0.0;

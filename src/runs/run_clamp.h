@@ -16,13 +16,20 @@ struct StepInputs {
 
 // Sets uu and ss, runs, discards the deviation.
 void RunClampUS(Session& s, double u, double s_);
+// What a run does when its observer asks it to stop.
+enum class OnStop {
+  EndEarly,  // end at once, commit no output, throw Stopped (core/stopped.h)
+  Complete,  // run every step: a fit ends only between its iterations
+};
+
 // One run of NSteps steps; returns the root-mean-square deviation RmsDev of
 // the model from the selected sample. Throws hhlab::Error for input a run
 // cannot start with (CheckSessionForRun, a missing sample file), for output
-// files that cannot be written, and a numeric Error at the first step whose
-// state is not finite (finite_state.h) or when the deviation is not; a run
-// that throws commits no output file.
-double RunClamp(Session& s);
+// files that cannot be written, a numeric Error at the first step whose
+// state is not finite (finite_state.h) or when the deviation is not, and
+// Stopped when it was stopped (OnStop::EndEarly). A run that throws commits
+// no output file: the earlier files of its outputs stay as they were.
+double RunClamp(Session& s, OnStop onStop = OnStop::EndEarly);
 
 StepInputs StimulusTerms(Session& s);
 // One step of the spike measurement after a neuron step.

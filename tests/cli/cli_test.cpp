@@ -2,6 +2,7 @@
 // folder and its output and files are read back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -10,6 +11,11 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
+#include "support/full_folder.h"
 
 namespace {
 
@@ -37,9 +43,15 @@ class Cli : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir); }
 
+  // The program under test: the one built with the tests, or HHLAB_EXE from
+  // the environment (to run these tests against another build).
+  static std::string Exe() {
+    const char* other = std::getenv("HHLAB_EXE");
+    return other && *other ? other : HHLAB_EXE;
+  }
   // Runs hhlab with the arguments in the test's folder.
   Result Hhlab(const std::string& args) {
-    const std::string cmd = "cd '" + dir.string() + "' && '" HHLAB_EXE "' " + args + " > out.txt 2> err.txt";
+    const std::string cmd = "cd '" + dir.string() + "' && '" + Exe() + "' " + args + " > out.txt 2> err.txt";
     const int status = std::system(cmd.c_str());
     return {WEXITSTATUS(status), Slurp(dir / "out.txt"), Slurp(dir / "err.txt")};
   }
@@ -289,6 +301,100 @@ TEST_F(Cli, HelpForEveryCommand) {
   // The exit codes are listed where a user looks first.
   for (const char* help : {"--help", "run --help", "fit --help"})
     EXPECT_NE(Hhlab(help).out.find("4 a computation that became NaN or infinite"), std::string::npos) << help;
+}
+
+// Files in the test's folder other than the given ones.
+std::vector<std::string> Others(const fs::path& dir, const std::vector<std::string>& known) {
+  std::vector<std::string> others;
+  for (const auto& e : fs::directory_iterator(dir)) {
+    const std::string name = e.path().filename().string();
+    if (std::find(known.begin(), known.end(), name) == known.end()) others.push_back(name);
+  }
+  return others;
+}
+
+TEST_F(Cli, SigintAndSigtermStopARunAndLeaveNoTemporary) {
+  // A run of 10^6 steps writing every step (20 MB). Once its temporary
+  // exists it is under way: it is held, sent the signal and released, so that
+  // the signal always arrives during the run.
+  struct Case {
+    const char* signal;
+    int code;
+  };
+  for (const Case& c : {Case{"INT", 130}, Case{"TERM", 143}}) {
+    Write("v.dat", "earlier\r\n");
+    const std::string script =
+        "cd '" + dir.string() + "' && { '" + Exe() + "' run -p '" + Example("calmar_spikes.id") +
+        "' --set t_end=100 --set n_Write=1 --write-mode 1 --output v.dat > out.txt 2> err.txt & pid=$!; "
+        "for i in $(seq 1 1000); do "
+        "  [ -n \"$(ls -A | grep -v -x -e out.txt -e err.txt -e v.dat)\" ] && break; sleep 0.01; "
+        "done; kill -STOP $pid; kill -" + std::string(c.signal) + " $pid; kill -CONT $pid; wait $pid; echo $? > code.txt; }";
+    ASSERT_EQ(std::system(script.c_str()), 0);
+    EXPECT_EQ(std::stoi(Slurp(dir / "code.txt")), c.code) << c.signal;
+    EXPECT_NE(Slurp(dir / "err.txt").find("stopped at t ="), std::string::npos) << Slurp(dir / "err.txt");
+    EXPECT_TRUE(Slurp(dir / "v.dat") == "earlier\r\n") << c.signal << ": v.dat replaced, " << fs::file_size(dir / "v.dat")
+                                                     << " bytes";
+    EXPECT_EQ(Others(dir, {"out.txt", "err.txt", "v.dat", "code.txt"}), std::vector<std::string>{}) << c.signal;
+  }
+}
+
+TEST_F(Cli, AnOutputOntoAPipeOrADeviceIsRefused) {
+  ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+  std::vector<std::string> names = {"pipe"};
+  // A second null device where mknod is allowed (as root): the same as
+  // --output /dev/null, without risking the real one.
+  if (::mknod((dir / "null").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0) names.push_back("null");
+  for (const std::string& name : names) {
+    const auto type = fs::symlink_status(dir / name).type();
+    const Result r = Hhlab("run -p '" + Example("calmar_spikes.id") + "' --set t_end=0.005 --write-mode 1 --output " + name);
+    EXPECT_EQ(r.code, 2) << name << ": " << r.err;
+    EXPECT_NE(r.err.find("not a regular file"), std::string::npos) << r.err;
+    EXPECT_EQ(fs::symlink_status(dir / name).type(), type) << name;
+  }
+}
+
+TEST_F(Cli, OutputNamesAsLongAsTheFolderTakesAndNotInUtf8) {
+  const std::string calmar = "run -p '" + Example("calmar_spikes.id") + "' --set t_end=0.005 --write-mode 1 --json ";
+  const std::string longName = std::string(246, 'v') + ".dat";  // 250 characters
+  Result r = Hhlab(calmar + "--output " + longName);
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_TRUE(fs::exists(dir / longName));
+
+  // Latin-1 bytes (not UTF-8) beside a UTF-8 letter: the JSON stays valid
+  // UTF-8, the stray bytes become U+FFFD, the letter stays.
+  const std::string name = "caf\xe9-\xc3\xa9-\xff.dat";
+  r = Hhlab(calmar + "--output '" + name + "'");
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_TRUE(fs::exists(dir / name));
+  EXPECT_NE(r.out.find("caf\\ufffd-\xc3\xa9-\\ufffd.dat\""), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find('\xff'), std::string::npos);
+  EXPECT_EQ(r.out.find('\xe9'), std::string::npos);
+}
+
+TEST_F(Cli, BadInputFilesExitWith2) {
+  Write("junk.id", "\x01\x7f binary \xfe\xff stuff ;:= {}{");
+  Write("empty.id", "");
+  Write("brace.id", "CommonParametersFromFile\r\n{ HH_type:='Passive';\r\nParametersFromFile\r\n");
+  struct Case {
+    const char* args;
+    const char* message;
+  };
+  for (const Case& c : {Case{"run -p junk.id", "names no file"}, Case{"run -p empty.id", "names no file"},
+                        Case{"run -p brace.id", "names no file"}, Case{"settings restore", "settings.bak"}}) {
+    const Result r = Hhlab(c.args);
+    EXPECT_EQ(r.code, 2) << c.args << ": " << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << ": " << r.err;
+  }
+}
+
+TEST_F(Cli, FitSaveOnAFullDiskNamesTheFileAskedFor) {
+  hhlab::test::FullFolder full;
+  if (!full.mounted()) GTEST_SKIP() << "cannot mount a small tmpfs here (needs root)";
+  full.Fill();
+  const Result r = Hhlab("fit --mark gNaR --tolerance 0.01 --save '" + full.File("fitted.id") + "'");
+  EXPECT_EQ(r.code, 1) << r.err;
+  EXPECT_NE(r.err.find(full.File("fitted.id") + ": "), std::string::npos) << r.err;
+  EXPECT_EQ(full.Listing(), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/error.h"
+#include "core/stopped.h"
 #include "engine/object/presets.h"
 #include "fit/session_start.h"
 #include "io/load_sequence.h"
@@ -288,6 +289,51 @@ TEST_F(RunClampTest, ASessionThatBreaksARuleIsRefusedBeforeAnyStep) {
     }
     EXPECT_EQ(t.run.iStep, -5) << c.what;
   }
+}
+
+// Asks to stop at a given step, as the window's Stop or the command line's
+// Ctrl-C does.
+struct StopAtStep : RunObserver {
+  explicit StopAtStep(int step) : step(step) {}
+  bool Poll() override { return ++polls < step; }
+  bool StopRequested() const override { return polls >= step; }
+  int step, polls = 0;
+};
+
+TEST_F(RunClampTest, AStoppedRunEndsAtOnceAndCommitsNoFile) {
+  CalmarCurrentClamp(100);
+  s.SetTEnd(0.01);  // 500 steps
+  s.run.WriteMode = 1;
+  s.run.DlgFile = "keep.dat";
+  s.run.IfWrite = 1;  // the per-step file as well, named after sample 0
+  RunClamp(s);
+  const std::vector<std::string> files = dir.Listing();
+  ASSERT_EQ(files.size(), 2u);
+  const std::string before = test::ReadAll(dir.File("keep.dat"));
+  const std::string beforePerStep = test::ReadAll(dir.File(files[0] == "keep.dat" ? files[1] : files[0]));
+
+  s.run.Iind = 200;  // a different run: its files would differ
+  StopAtStep stop(40);
+  s.SetObserver(&stop);
+  try {
+    RunClamp(s);
+    ADD_FAILURE() << "a stopped run completed";
+  } catch (const Stopped& e) {
+    EXPECT_DOUBLE_EQ(e.t(), 40 * s.run.dt);
+  }
+  EXPECT_EQ(s.run.iStep, 40);
+  EXPECT_FALSE(s.run.runInProgress);
+  EXPECT_EQ(test::ReadAll(dir.File("keep.dat")), before);
+  EXPECT_EQ(test::ReadAll(dir.File(files[0] == "keep.dat" ? files[1] : files[0])), beforePerStep);
+  EXPECT_EQ(dir.Listing(), files);  // no temporary left
+
+  // A fit's runs are whole: it ends between its iterations.
+  StopAtStep late(40);
+  s.SetObserver(&late);
+  EXPECT_NO_THROW(RunClamp(s, OnStop::Complete));
+  EXPECT_EQ(s.run.iStep, s.run.NSteps);
+  EXPECT_NE(test::ReadAll(dir.File("keep.dat")), before);
+  s.SetObserver(nullptr);
 }
 
 TEST_F(RunClampTest, ASecondRunCannotStartWhileOneIsInProgress) {

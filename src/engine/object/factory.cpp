@@ -5,6 +5,7 @@
 
 #include "core/error.h"
 #include "core/family.h"
+#include "core/number_text.h"
 #include "engine/object/lif_neuron.h"
 #include "engine/object/model_neurons.h"
 #include "engine/object/thresh_neuron.h"
@@ -31,7 +32,7 @@ std::string CheckRunnable(const NeuronProperties& P) {
     return "Unknown model family: " + P.HH_type;
   if (P.HH_order == "2-points" && !(P.ro > 0))
     return "\"2-points\" needs ro=gd/gs > 0 (the dendritic update divides by gd = ro gs); ro = " +
-           std::to_string(P.ro);
+           FormatRoundTrip(P.ro);
 
   // Zero slopes of the kinetics the family evaluates (both engines).
   std::string zero;

@@ -188,7 +188,7 @@ TEST_F(SettingsBackupTest, SaveWritesThroughNoPlantedLink) {
   EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir / kSettingsFile)));
   EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir / kArraysFile)));
   Session t;
-  t.workDir = s.workDir;
+  StartSession(t, s.workDir);
   RestoreSettings(t);
   EXPECT_EQ(t.fit.BestF, s.fit.BestF);
 }
@@ -215,7 +215,7 @@ TEST_F(SettingsBackupTest, TwoFilesOfDifferentSavesAreRefused) {
     std::ofstream(dir / kSettingsFile, std::ios::binary) << *p.text;
     std::ofstream(dir / kArraysFile, std::ios::binary) << *p.bin;
     Session t;
-    t.workDir = s.workDir;
+    StartSession(t, s.workDir);
     t.NP.gNaR = 5;
     if (p.accepted) {
       EXPECT_NO_THROW(RestoreSettings(t));
@@ -249,7 +249,7 @@ TEST_F(SettingsBackupTest, APairWithoutMarksIsRestored) {
   std::ofstream(dir / kSettingsFile, std::ios::binary) << text;
   std::ofstream(dir / kArraysFile, std::ios::binary) << bin;
   Session t;
-  t.workDir = s.workDir;
+  StartSession(t, s.workDir);
   RestoreSettings(t);
   EXPECT_EQ(t.NV.V, s.NV.V);
   EXPECT_EQ(t.fit.FitVec, s.fit.FitVec);
@@ -328,7 +328,7 @@ TEST_F(SettingsBackupTest, ReadsBackWhatItWroteUnderACommaLocale) {
   };
   EXPECT_EQ(withoutMark(underComma), withoutMark(plain));
   Session t;
-  t.workDir = s.workDir;
+  StartSession(t, s.workDir);
   RestoreSettings(t);
   EXPECT_EQ(t.run.dt, s.run.dt);
   EXPECT_EQ(t.NV.V, s.NV.V);
@@ -342,7 +342,7 @@ TEST_F(SettingsBackupTest, ValuesThatAreNotFiniteReadBackAsWritten) {
   s.proc.IK = -std::numeric_limits<double>::infinity();
   SaveSettings(s);
   Session t;
-  t.workDir = s.workDir;
+  StartSession(t, s.workDir);
   RestoreSettings(t);
   EXPECT_TRUE(std::isnan(t.proc.INA));
   EXPECT_EQ(t.proc.IK, -std::numeric_limits<double>::infinity());

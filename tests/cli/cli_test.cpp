@@ -178,6 +178,20 @@ TEST_F(Cli, FitSavesAFileThatReproducesItsDeviation) {
   const Result run = Hhlab("run -p fitted.id --all-samples --json");
   ASSERT_EQ(run.code, 0) << run.err;
   EXPECT_NEAR(Json(run.out, "deviation"), best, 1e-9 * best);
+
+  // Each sample's section stands alone: a sample run by itself gives the
+  // deviation it has among all the others.
+  const std::regex each("\\{\"sample\":([0-9]+),\"RmsDev\":([^,]+),");
+  int samples = 0;
+  for (auto m = std::sregex_iterator(run.out.begin(), run.out.end(), each); m != std::sregex_iterator(); ++m) {
+    ++samples;
+    const std::string k = (*m)[1];
+    const double all = std::stod((*m)[2]);
+    const Result alone = Hhlab("run -p fitted.id --sample " + k + " --json");
+    ASSERT_EQ(alone.code, 0) << alone.err;
+    EXPECT_NEAR(Json(alone.out, "RmsDev"), all, 1e-9 * all) << "sample " << k;
+  }
+  EXPECT_EQ(samples, 10);
 }
 
 TEST_F(Cli, FitRefusesWhatItCannotDo) {

@@ -64,15 +64,6 @@ int Fit(const FitOptions& o) {
   s.settings.Tolerance = o.tolerance;
   s.fit.NMAX = o.maxEvals;
 
-  // The deviation at the start point, on a copy so that the fit starts from
-  // the configuration as loaded.
-  double start = 0;
-  if (s.fit.NFit >= 1 && s.fit.NFit <= kMaxFit) {
-    Session probe = s;
-    GatherFitVector(probe);
-    start = FitObjective(probe, probe.fit.FitVec);
-  }
-
   ConsoleObserver console(s, "fit", o.json ? &std::cerr : &std::cout);
   s.SetObserver(&console);
   const SimplexOutcome outcome = SimplexFit(s);
@@ -82,6 +73,7 @@ int Fit(const FitOptions& o) {
   if (!o.save.empty() && outcome != SimplexOutcome::NmaxExceeded) set = SaveParameterFile(s, s.PathInWorkDir(o.save));
 
   const FitState& f = s.fit;
+  const double start = f.StartF;
   if (o.json) {
     std::cout << "{\"outcome\":" << JsonString(OutcomeText(outcome)) << ",\"evaluations\":" << f.nfunk
               << ",\"start\":" << JsonNumber(start) << ",\"best\":" << JsonNumber(f.BestF) << ",\"parameters\":{";

@@ -1,6 +1,7 @@
 // The objective of a fit to recorded samples: one run per sample.
 #include "fit/fit_table.h"
 #include "fit/simplex.h"
+#include "io/load_sequence.h"
 #include "runs/run_clamp.h"
 
 namespace hhlab {
@@ -22,6 +23,17 @@ double FitObjective(Session& s, const FitPoint& x) {
   return sum;
 }
 
-SimplexOutcome SimplexFit(Session& s) { return SimplexFit(s, FitObjective); }
+SimplexOutcome SimplexFit(Session& s) {
+  // A sample's settings stay in force for the next sample's run unless that
+  // sample sets them again, so the first evaluation would see the
+  // configuration as loaded and every later one the state the last sample
+  // leaves. Applying every sample's settings once, in order, makes each
+  // evaluation the same function of the point.
+  for (int k = 1; k <= s.samples.NSmpls; ++k) {
+    s.samples.Smpl = k;
+    LoadSampleParameters(s);
+  }
+  return SimplexFit(s, FitObjective);
+}
 
 }  // namespace hhlab

@@ -194,6 +194,28 @@ TEST_F(Cli, FitSavesAFileThatReproducesItsDeviation) {
   EXPECT_EQ(samples, 10);
 }
 
+// Only the second sample sets t_end: the first runs with what the second
+// leaves. The fit's start value is the objective's own, so a parameter that
+// changes nothing (no A-type K current in this model) leaves the deviation
+// where it started, and the saved file reproduces it.
+TEST_F(Cli, FitStartValueIsTheObjectivesOwn) {
+  fs::copy_file(Example("gNa-40.d"), dir / "gNa-40.d");
+  fs::copy_file(Example("gNa-20.d"), dir / "gNa-20.d");
+  Write("two.id",
+        "CommonParametersFromFile\r\n  HH_type:='Calmar'; NSmpls:=2; IfDataIn1column:=0; If_I_V_or_g:=3;\r\n"
+        "HodgkinPhysParameters\r\n  Vrest:=-0.06;\r\nKeepParams=0\r\n  KeepParams:=1;\r\n"
+        "ParametersFromFile\r\n  SmplFile[Smpl]:='gNa-40.d'; Vh:=-0.04;\r\n"
+        "ParametersFromFile2\r\n  SmplFile[Smpl]:='gNa-20.d'; Vh:=-0.02; t_end:=0.005;\r\nend.\r\n");
+  const Result fit = Hhlab("fit -p two.id --mark gKA --save fitted.id --json");
+  ASSERT_EQ(fit.code, 0) << fit.err;
+  const double start = Json(fit.out, "start"), best = Json(fit.out, "best");
+  EXPECT_GT(start, 0);
+  EXPECT_EQ(start, best);
+  const Result run = Hhlab("run -p fitted.id --all-samples --json");
+  ASSERT_EQ(run.code, 0) << run.err;
+  EXPECT_NEAR(Json(run.out, "deviation"), best, 1e-9 * best);
+}
+
 TEST_F(Cli, FitRefusesWhatItCannotDo) {
   EXPECT_EQ(Hhlab("fit --mark nosuch").code, 2);
   std::string all;

@@ -36,8 +36,15 @@ void AddLoadOptions(CLI::App& cmd, LoadOptions& o) {
   cmd.add_option("--dir", o.dir,
                  "Working directory: relative sample names are looked up here (then in the built-in data "
                  "folder) and every output is written here (default: the current directory)");
-  cmd.add_option("--seed", o.seed, "Seed of the random numbers (noise)");
+  cmd.add_option("--seed", o.seed, "Seed of the random numbers (noise); recorded in --json, --log and saved files");
+  cmd.add_option("--noise", o.noise,
+                 "Which input carries the noise: \"current\" adds noise of NoiseToSignal x |Iind| to the injected "
+                 "current (give NoiseToSignal with --set or in the file); \"conductance\" (the default) leaves the "
+                 "injected current without noise")
+      ->check(CLI::IsMember({"conductance", "current"}));
 }
+
+const char* NoiseName(NoiseKind kind) { return kind == NoiseKind::Current ? "current" : "conductance"; }
 
 void Configure(Session& s, const LoadOptions& o) {
   const std::string cwd = std::filesystem::current_path().string();
@@ -66,6 +73,12 @@ void Configure(Session& s, const LoadOptions& o) {
     }
   }
   for (const std::string& a : o.sets) SetParameterAssignment(s, a);
+  // They hold for every sample, over each sample's own settings.
+  s.setOverrides = o.sets;
+  s.settings.noise = o.noise == "current" ? NoiseKind::Current : NoiseKind::Conductance;
+  if (s.settings.noise == NoiseKind::Current && !(s.run.NoiseToSignal > 0))
+    throw InputError("--noise current: NoiseToSignal is 0, so the injected current would carry no noise; "
+                     "give it with --set NoiseToSignal=VALUE (relative to |Iind|)");
   if (o.sample >= 0) {
     if (o.sample > s.samples.NSmpls)
       throw InputError("--sample " + std::to_string(o.sample) + ": the configuration has " +
@@ -107,12 +120,15 @@ void ConsoleObserver::Progress(double fraction, std::string_view what) {
 }
 
 void ConsoleObserver::MemoLine(Memo memo, std::string_view line) {
-  if (!echoFitLog_ || memo != Memo::Simplex) return;
+  // Messages (a shipped recording standing in for a missing sample...) are
+  // notes on stderr; the fit log goes where the command wants it.
+  std::ostream* to = memo == Memo::Messages ? &std::cerr : memo == Memo::Simplex ? echoFitLog_ : nullptr;
+  if (!to) return;
   if (shown_) {
     std::fputs("\r", stderr);
     shown_ = false;
   }
-  *echoFitLog_ << line << std::endl;
+  *to << (memo == Memo::Messages ? "hhlab: note: " : "") << line << std::endl;
 }
 
 std::string JsonNumber(double v) { return std::isfinite(v) ? FormatRoundTrip(v) : "null"; }

@@ -76,6 +76,7 @@ int Fit(const FitOptions& o) {
   const double start = f.StartF;
   if (o.json) {
     std::cout << "{\"outcome\":" << JsonString(OutcomeText(outcome)) << ",\"evaluations\":" << f.nfunk
+              << ",\"seed\":" << s.seed() << ",\"noise\":" << JsonString(NoiseName(s.settings.noise))
               << ",\"start\":" << JsonNumber(start) << ",\"best\":" << JsonNumber(f.BestF) << ",\"parameters\":{";
     for (int j = 1; j <= f.NFit; ++j)
       std::cout << (j > 1 ? "," : "") << JsonString(std::string(FitRowName(f.FitRowOf[j]))) << ":"

@@ -139,6 +139,9 @@ std::vector<std::string> SaveParameterFile(const Session& s, const std::string& 
   }
 
   lines.push_back("// Written by hhlab: the configuration of a fit, to be opened with -p.");
+  lines.push_back(std::string("// Random numbers: seed ") + std::to_string(s.seed()) + ", noise of the injected current " +
+                  (s.settings.noise == NoiseKind::Current ? "on (--noise current --seed " + std::to_string(s.seed()) + ")"
+                                                          : "off"));
   if (!missing.empty()) {
     std::string set = "// Settings a parameter file cannot hold; add them on the command line:";
     for (const std::string& m : missing) set += " --set " + m;

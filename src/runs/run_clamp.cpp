@@ -162,6 +162,7 @@ double RunClamp(Session& s) {
   // counted step n: the running form sqrt(d^2/n + R^2 (n-1)/n) telescopes to it.
   double sumSquares = 0;
   int32_t lastCounted = 0;
+  int32_t compared = 0;
   int32_t phase = kPhaseIdle;
   Every drawStep(r.n_Draw), writeStep(r.n_Write);
   do {
@@ -176,6 +177,7 @@ double RunClamp(Session& s) {
       const double d = s.samples.at(r.iStep, s.samples.Smpl) - r.Vmod;
       sumSquares += d * d;
       lastCounted = r.iStep;
+      ++compared;
     }
     const bool draw = drawStep.Tick(), write = writeStep.Tick();
     if (r.iStep == 1 || draw) PlotStep(s);
@@ -190,6 +192,7 @@ double RunClamp(Session& s) {
   FinishOutput(s, dialog ? &*dialog : nullptr);
   const double RmsDev = lastCounted > 0 ? std::sqrt(sumSquares / lastCounted) : 0.0;
   s.meas.RmsDev = RmsDev;
+  s.meas.nCompared = compared;
   return RmsDev;
 }
 

@@ -21,6 +21,18 @@ double Now() {
   return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
+// NoiseToSignal > 0 in the configuration or in any sample's own settings.
+bool NoisyAnywhere(const Session& s) {
+  if (s.run.NoiseToSignal > 0) return true;
+  Session c = s;
+  for (int k = 1; k <= c.samples.NSmpls && k < kSampleCols; ++k) {
+    c.samples.Smpl = k;
+    LoadSampleParameters(c);
+    if (c.run.NoiseToSignal > 0) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 void AddLoadOptions(CLI::App& cmd, LoadOptions& o) {
@@ -76,7 +88,7 @@ void Configure(Session& s, const LoadOptions& o) {
   // They hold for every sample, over each sample's own settings.
   s.setOverrides = o.sets;
   s.settings.noise = o.noise == "current" ? NoiseKind::Current : NoiseKind::Conductance;
-  if (s.settings.noise == NoiseKind::Current && !(s.run.NoiseToSignal > 0))
+  if (s.settings.noise == NoiseKind::Current && !NoisyAnywhere(s))
     throw InputError("--noise current: NoiseToSignal is 0, so the injected current would carry no noise; "
                      "give it with --set NoiseToSignal=VALUE (relative to |Iind|)");
   if (o.sample >= 0) {

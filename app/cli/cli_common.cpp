@@ -47,6 +47,18 @@ double Now() {
   return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
+// NoiseToSignal > 0 in the configuration or in any sample's own settings.
+bool NoisyAnywhere(const Session& s) {
+  if (s.run.NoiseToSignal > 0) return true;
+  Session c = s;
+  for (int k = 1; k <= c.samples.NSmpls && k < kSampleCols; ++k) {
+    c.samples.Smpl = k;
+    LoadSampleParameters(c);
+    if (c.run.NoiseToSignal > 0) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 void AddLoadOptions(CLI::App& cmd, LoadOptions& o) {
@@ -63,8 +75,16 @@ void AddLoadOptions(CLI::App& cmd, LoadOptions& o) {
                  "Working directory: relative sample names are looked up here (then in the built-in data "
                  "folder) and every output is written here (default: the current directory)");
   // Without the check a negative seed would wrap around into a large unsigned one.
-  cmd.add_option("--seed", o.seed, "Seed of the random numbers (noise), 0 or more")->check(CLI::NonNegativeNumber);
+  cmd.add_option("--seed", o.seed, "Seed of the random numbers (noise), 0 or more; recorded in --json, --log and saved files")
+      ->check(CLI::NonNegativeNumber);
+  cmd.add_option("--noise", o.noise,
+                 "Which input carries the noise: \"current\" adds noise of NoiseToSignal x |Iind| to the injected "
+                 "current (give NoiseToSignal with --set or in the file); \"conductance\" (the default) leaves the "
+                 "injected current without noise")
+      ->check(CLI::IsMember({"conductance", "current"}));
 }
+
+const char* NoiseName(NoiseKind kind) { return kind == NoiseKind::Current ? "current" : "conductance"; }
 
 void Configure(Session& s, const LoadOptions& o) {
   const std::string cwd = std::filesystem::current_path().string();
@@ -93,6 +113,12 @@ void Configure(Session& s, const LoadOptions& o) {
     }
   }
   for (const std::string& a : o.sets) SetParameterAssignment(s, a);
+  // They hold for every sample, over each sample's own settings.
+  s.setOverrides = o.sets;
+  s.settings.noise = o.noise == "current" ? NoiseKind::Current : NoiseKind::Conductance;
+  if (s.settings.noise == NoiseKind::Current && !NoisyAnywhere(s))
+    throw InputError("--noise current: NoiseToSignal is 0, so the injected current would carry no noise; "
+                     "give it with --set NoiseToSignal=VALUE (relative to |Iind|)");
   if (o.sample >= 0) {
     if (o.sample > s.samples.NSmpls)
       throw InputError("--sample " + std::to_string(o.sample) + ": the configuration has " +
@@ -137,12 +163,15 @@ void ConsoleObserver::Progress(double fraction, std::string_view what) {
 }
 
 void ConsoleObserver::MemoLine(Memo memo, std::string_view line) {
-  if (!echoFitLog_ || memo != Memo::Simplex) return;
+  // Messages (a shipped recording standing in for a missing sample...) are
+  // notes on stderr; the fit log goes where the command wants it.
+  std::ostream* to = memo == Memo::Messages ? &std::cerr : memo == Memo::Simplex ? echoFitLog_ : nullptr;
+  if (!to) return;
   if (shown_) {
     std::fputs("\r", stderr);
     shown_ = false;
   }
-  *echoFitLog_ << line << std::endl;
+  *to << (memo == Memo::Messages ? "hhlab: note: " : "") << line << std::endl;
 }
 
 std::string JsonNumber(double v) { return std::isfinite(v) ? FormatRoundTrip(v) : "null"; }

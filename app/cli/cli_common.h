@@ -20,7 +20,11 @@ struct LoadOptions {
   int sample = -1;                   // --sample K; -1 = the configuration's own choice
   std::string dir;                   // --dir DIR: working directory
   unsigned long long seed = 1;       // --seed N
+  std::string noise = "conductance"; // --noise KIND: which input carries the noise
 };
+
+// "conductance" or "current", the command line's names of the noise list.
+const char* NoiseName(NoiseKind kind);
 
 void AddLoadOptions(CLI::App& cmd, LoadOptions& o);
 

@@ -68,15 +68,6 @@ int Fit(const FitOptions& o) {
   s.settings.Tolerance = o.tolerance;
   s.fit.NMAX = o.maxEvals;
 
-  // The deviation at the start point, on a copy so that the fit starts from
-  // the configuration as loaded.
-  double start = 0;
-  if (s.fit.NFit >= 1 && s.fit.NFit <= kMaxFit) {
-    Session probe = s;
-    GatherFitVector(probe);
-    start = FitObjective(probe, probe.fit.FitVec);
-  }
-
   ConsoleObserver console(s, "fit", o.json ? &std::cerr : &std::cout);
   s.SetObserver(&console);
   const SimplexOutcome outcome = SimplexFit(s);
@@ -88,8 +79,10 @@ int Fit(const FitOptions& o) {
   if (!o.save.empty() && outcome != SimplexOutcome::NmaxExceeded) set = SaveParameterFile(s, s.PathInWorkDir(o.save));
 
   const FitState& f = s.fit;
+  const double start = f.StartF;
   if (o.json) {
     std::cout << "{\"outcome\":" << JsonString(OutcomeText(outcome)) << ",\"evaluations\":" << f.nfunk
+              << ",\"seed\":" << s.seed() << ",\"noise\":" << JsonString(NoiseName(s.settings.noise))
               << ",\"start\":" << JsonNumber(start) << ",\"best\":" << JsonNumber(f.BestF) << ",\"parameters\":{";
     for (int j = 1; j <= f.NFit; ++j)
       std::cout << (j > 1 ? "," : "") << JsonString(std::string(FitRowName(f.FitRowOf[j]))) << ":"

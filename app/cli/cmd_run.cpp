@@ -8,6 +8,7 @@
 #include "commands.h"
 #include "core/error.h"
 #include "core/number_text.h"
+#include "io/run_output.h"
 #include "io/selected_value.h"
 #include "runs/run_clamp.h"
 
@@ -26,6 +27,11 @@ struct RunOptions {
   bool log = false;
 };
 
+// The random numbers of the run, in the parameter files' comment form.
+std::string RandomLine(const Session& s) {
+  return "// seed " + std::to_string(s.seed()) + ", noise " + NoiseName(s.settings.noise);
+}
+
 struct SampleResult {
   int k;
   double RmsDev;
@@ -35,15 +41,17 @@ struct SampleResult {
 std::vector<std::string> WrittenFiles(const Session& s, const RunOptions& o) {
   std::vector<std::string> files;
   if (o.writeMode != 0) files.push_back(s.PathInWorkDir(o.output));
-  if (o.perStep) files.push_back(s.PathInWorkDir(s.samples.SmplFile[s.samples.Smpl] + "at"));
+  if (o.perStep) files.push_back(OutFilePath(s));
   return files;
 }
 
 void PrintText(const Session& s, const std::vector<SampleResult>& results, double total,
                const std::vector<std::string>& files, bool log) {
   const Measurement& m = s.meas;
-  if (log)
+  if (log) {
     for (const std::string& line : s.logs.ParamsMemo) std::cout << line << "\n";
+    std::cout << RandomLine(s) << "\n";
+  }
   std::cout << "model     " << s.NP.HH_type << " " << s.NP.HH_order << (s.NP.ThrModel ? " (threshold model)" : "")
             << (s.NP.LIF_model ? " (LIF)" : "") << "\n";
   for (const SampleResult& r : results)
@@ -71,7 +79,8 @@ void PrintJson(const Session& s, const std::vector<SampleResult>& results, doubl
   std::cout << "],\"deviation\":" << JsonNumber(total) << ",\"RmsDev\":" << JsonNumber(results.back().RmsDev)
             << ",\"nSpikes\":" << m.nSpikes << ",\"Freq\":" << JsonNumber(m.Freq) << ",\"ISI\":" << JsonNumber(m.ISI)
             << ",\"Vpeak\":" << JsonNumber(m.Vpeak) << ",\"WidthAP\":" << JsonNumber(m.WidthAP)
-            << ",\"Vrest\":" << JsonNumber(s.NP.Vrest)
+            << ",\"Vrest\":" << JsonNumber(s.NP.Vrest) << ",\"seed\":" << s.seed()
+            << ",\"noise\":" << JsonString(NoiseName(s.settings.noise))
             << ",\"units\":{\"Freq\":\"Hz\",\"ISI\":\"s\",\"Vpeak\":\"V\",\"WidthAP\":\"s\",\"Vrest\":\"V\"}"
             << ",\"files\":[";
   for (size_t i = 0; i < files.size(); ++i) std::cout << (i ? "," : "") << JsonString(files[i]);

@@ -69,6 +69,7 @@ struct Measurement {
   double ISI = 0;   // s
   double Freq = 0;  // Hz, running mean firing rate
   double RmsDev = 0;
+  int32_t nCompared = 0;  // steps of the last run whose deviation entered RmsDev
   double VspikeAv = 0;
   double Vpeak = 0;
   double Vav = 0, VavLast = 0;

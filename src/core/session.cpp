@@ -17,7 +17,7 @@ int32_t StepsFor(double t_end, double dt) {
   return static_cast<int32_t>(q);
 }
 
-Session::Session() : observer_(&NullObserver()), rng_(0x5eed) {}
+Session::Session() : observer_(&NullObserver()), rng_(kDefaultSeed) {}
 
 void Session::SetDt(double dt) {
   run.dt = dt;
@@ -60,6 +60,7 @@ void Session::ClearMemo(Memo memo) {
 void Session::SetMemoColour(Memo memo, MemoColour colour) { observer_->MemoColourChanged(memo, colour); }
 
 void Session::Seed(uint64_t seed) {
+  seed_ = seed;
   rng_.seed(seed);
   hasSpareNormal_ = false;
 }

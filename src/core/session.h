@@ -39,6 +39,9 @@ struct Logs {
   std::vector<std::string> Messages;
   std::string ColumnsMsg;  // columns written by the last file-writing operation
   std::vector<FileNote> FileNotes;  // format problems of the files read, oldest first
+  // Shipped recordings that stood in for a sample missing beside the
+  // parameter file, each noted in Messages once per loaded configuration.
+  std::vector<std::string> ShippedSamplesNoted;
 };
 
 // Keys of the main charts' series in an observer (see RunObserver::SeriesKey),
@@ -50,6 +53,8 @@ struct PlotKeys {
 
 class Session {
  public:
+  static constexpr uint64_t kDefaultSeed = 0x5eed;
+
   Session();
 
   NeuronProperties NP;
@@ -70,6 +75,11 @@ class Session {
   std::string DataDir;
   std::string workDir;
   std::string ParamFileName;  // empty = built-in configuration
+
+  // Assignments "NAME=VALUE" given on the command line after loading. They
+  // hold for every sample: LoadSampleParameters applies them again to the
+  // settings a sample's own section or built-in row has just changed.
+  std::vector<std::string> setOverrides;
 
   // Time step and run length; both keep NSteps = min(trunc(t_end/dt), 1e6).
   void SetDt(double dt);
@@ -96,11 +106,13 @@ class Session {
 
   // Random numbers: a seeded engine per session.
   void Seed(uint64_t seed);
+  uint64_t seed() const { return seed_; }  // the last seed given
   double Uniform();         // [0, 1)
   double StandardNormal();  // polar Box-Muller
 
  private:
   RunObserver* observer_;
+  uint64_t seed_ = kDefaultSeed;
   std::mt19937_64 rng_;
   bool hasSpareNormal_ = false;
   double spareNormal_ = 0;

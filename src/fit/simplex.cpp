@@ -35,6 +35,10 @@ class Simplex {
     FitState& fit = s_.fit;
     if (!(s_.settings.Tolerance > 0)) s_.settings.Tolerance = kDefaultTolerance;
     for (int i = 1; i <= mpts_; ++i) Y_[i] = Evaluate(P_[i]);
+    // The last vertex is the start point. Its value is taken from the search
+    // itself: an objective whose runs carry state from sample to sample gives
+    // another value on a fresh copy of the session.
+    fit.StartF = Y_[mpts_];
     fit.nfunk = 0;
     SumVertices();
     fit.SimplexDone = 0;
@@ -210,6 +214,9 @@ SimplexOutcome SimplexFit(Session& s, const SimplexObjective& objective) {
   // Runs every sample once more at the best point so that the charts and the
   // run state show the fitted model.
   objective(s, simplex.Best());
+  // The display last showed the final trial point; it shows the fitted values.
+  for (int j = 1; j <= n; ++j) s.fit.FitVec[j] = simplex.Best()[j];
+  ShowFitCoefficients(s);
   s.SetMemoColour(Memo::Simplex, MemoColour::Red);
   s.Log(Memo::Simplex, "Stop Simplex.");
   return outcome;

@@ -157,6 +157,7 @@ double RunClamp(Session& s, OnStop onStop) {
   // counted step n: the running form sqrt(d^2/n + R^2 (n-1)/n) telescopes to it.
   double sumSquares = 0;
   int32_t lastCounted = 0;
+  int32_t compared = 0;
   int32_t phase = kPhaseIdle;
   Every drawStep(r.n_Draw), writeStep(r.n_Write);
   do {
@@ -173,6 +174,7 @@ double RunClamp(Session& s, OnStop onStop) {
       const double d = s.samples.at(r.iStep, s.samples.Smpl) - r.Vmod;
       sumSquares += d * d;
       lastCounted = r.iStep;
+      ++compared;
     }
     const bool draw = drawStep.Tick(), write = writeStep.Tick();
     if (r.iStep == 1 || draw) PlotStep(s);
@@ -193,6 +195,7 @@ double RunClamp(Session& s, OnStop onStop) {
   if (perStep) perStep->Commit();
   FinishOutput(s, dialog ? &*dialog : nullptr);
   s.meas.RmsDev = RmsDev;
+  s.meas.nCompared = compared;
   return RmsDev;
 }
 

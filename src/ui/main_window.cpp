@@ -559,6 +559,13 @@ void MainWindow::BuildMenus() {
   AddItem(params, "NoCleaning", [this] {
     session_.settings.NoCleaning = actions_.value("NoCleaning")->isChecked();
   }, true);
+  // The noise list: which input carries noise of amplitude NoiseToSignal
+  // (a parameter-file key, or typed in "Set params in window").
+  QMenu* noise = params->addMenu("Noise");
+  for (const auto& [caption, kind] : {std::pair{"noise-conductance", NoiseKind::Conductance},
+                                      std::pair{"noise-current", NoiseKind::Current}}) {
+    AddItem(noise, caption, [this, kind = kind] { session_.settings.noise = kind; RefreshFromSession(); }, true);
+  }
   params->addSeparator();
   QAction* window = AddItem(params, "Parameter window...", [this] {
     paramWindow_->show();
@@ -630,7 +637,7 @@ void MainWindow::OnJobFinished(const QString& what, const QString& error) {
   SetBusy(false);
   RefreshFromSession();
   const QString took = QString::number(computation_->LastDuration() * 1000, 'f', 1) + " ms";
-  statusLabel_->setText(error.isEmpty() ? what + ": done in " + took : what + ": failed");
+  statusLabel_->setText(error.isEmpty() ? what + ": done in " + took : what + ": failed: " + error.section('\n', 0, 0));
   if (!error.isEmpty()) ShowError(error);
   if (afterJob_) {
     auto after = std::move(afterJob_);
@@ -723,6 +730,8 @@ void MainWindow::ApplyView(const FormView& v) {
   actions_.value("ThrModel")->setChecked(v.ThrModelTicked);
   actions_.value("LIF_model")->setChecked(v.LIF_modelTicked);
   actions_.value("I_NaR")->setChecked(v.I_NaRTicked);
+  actions_.value("noise-conductance")->setChecked(s.settings.noise == NoiseKind::Conductance);
+  actions_.value("noise-current")->setChecked(s.settings.noise == NoiseKind::Current);
   actions_.value("I_Na")->setChecked(v.I_NaTicked);
   actions_.value("I_K")->setChecked(v.I_KTicked);
   actions_.value("I_KM")->setChecked(v.I_KMTicked);

@@ -49,9 +49,10 @@ class Cli : public ::testing::Test {
     const char* other = std::getenv("HHLAB_EXE");
     return other && *other ? other : HHLAB_EXE;
   }
-  // Runs hhlab with the arguments in the test's folder.
-  Result Hhlab(const std::string& args) {
-    const std::string cmd = "cd '" + dir.string() + "' && '" + Exe() + "' " + args + " > out.txt 2> err.txt";
+  // Runs hhlab with the arguments in the test's folder (env: assignments
+  // "NAME=VALUE " put before the command).
+  Result Hhlab(const std::string& args, const std::string& env = "") {
+    const std::string cmd = "cd '" + dir.string() + "' && " + env + "'" + Exe() + "' " + args + " > out.txt 2> err.txt";
     const int status = std::system(cmd.c_str());
     return {WEXITSTATUS(status), Slurp(dir / "out.txt"), Slurp(dir / "err.txt")};
   }
@@ -250,6 +251,145 @@ TEST_F(Cli, FitSavesAFileThatReproducesItsDeviation) {
   const Result run = Hhlab("run -p fitted.id --all-samples --json");
   ASSERT_EQ(run.code, 0) << run.err;
   EXPECT_NEAR(Json(run.out, "deviation"), best, 1e-9 * best);
+
+  // Each sample's section stands alone: a sample run by itself gives the
+  // deviation it has among all the others.
+  const std::regex each("\\{\"sample\":([0-9]+),\"RmsDev\":([^,]+),");
+  int samples = 0;
+  for (auto m = std::sregex_iterator(run.out.begin(), run.out.end(), each); m != std::sregex_iterator(); ++m) {
+    ++samples;
+    const std::string k = (*m)[1];
+    const double all = std::stod((*m)[2]);
+    const Result alone = Hhlab("run -p fitted.id --sample " + k + " --json");
+    ASSERT_EQ(alone.code, 0) << alone.err;
+    EXPECT_NEAR(Json(alone.out, "RmsDev"), all, 1e-9 * all) << "sample " << k;
+  }
+  EXPECT_EQ(samples, 10);
+}
+
+// Only the second sample sets t_end: the first runs with what the second
+// leaves. The fit's start value is the objective's own, so a parameter that
+// changes nothing (no A-type K current in this model) leaves the deviation
+// where it started, and the saved file reproduces it.
+TEST_F(Cli, FitStartValueIsTheObjectivesOwn) {
+  fs::copy_file(Example("gNa-40.d"), dir / "gNa-40.d");
+  fs::copy_file(Example("gNa-20.d"), dir / "gNa-20.d");
+  Write("two.id",
+        "CommonParametersFromFile\r\n  HH_type:='Calmar'; NSmpls:=2; IfDataIn1column:=0; If_I_V_or_g:=3;\r\n"
+        "HodgkinPhysParameters\r\n  Vrest:=-0.06;\r\nKeepParams=0\r\n  KeepParams:=1;\r\n"
+        "ParametersFromFile\r\n  SmplFile[Smpl]:='gNa-40.d'; Vh:=-0.04;\r\n"
+        "ParametersFromFile2\r\n  SmplFile[Smpl]:='gNa-20.d'; Vh:=-0.02; t_end:=0.005;\r\nend.\r\n");
+  const Result fit = Hhlab("fit -p two.id --mark gKA --save fitted.id --json");
+  ASSERT_EQ(fit.code, 0) << fit.err;
+  const double start = Json(fit.out, "start"), best = Json(fit.out, "best");
+  EXPECT_GT(start, 0);
+  EXPECT_EQ(start, best);
+  const Result run = Hhlab("run -p fitted.id --all-samples --json");
+  ASSERT_EQ(run.code, 0) << run.err;
+  EXPECT_NEAR(Json(run.out, "deviation"), best, 1e-9 * best);
+}
+
+// --set holds for every sample: a sample's own settings (built-in rows or a
+// file's sample section) do not undo it, and a fit still moves a parameter
+// given with --set.
+TEST_F(Cli, SetHoldsOverEachSamplesOwnSettings) {
+  Write("one.id",
+        "CommonParametersFromFile\r\n  HH_type:='Calmar'; NSmpls:=1; If_I_V_or_g:=3;\r\n"
+        "HodgkinPhysParameters\r\n  Vrest:=-0.06;\r\nKeepParams=0\r\n"
+        "ParametersFromFile\r\n  SmplFile[Smpl]:='NoFile'; Vh:=-0.04; t_end:=0.01; t_Iind:=0.05;\r\nend.\r\n");
+  struct Case {
+    std::string args;
+    int lines;      // t_end / dt / n_Write
+    double lastmV;  // the clamped voltage at the end
+  };
+  for (const Case& c : {Case{"--set t_end=0.004", 16, -40}, Case{"--set Vh=-0.03", 40, -30},
+                        Case{"-p one.id --set t_end=0.006 --set Vh=-0.01", 24, -10}}) {
+    const Result r = Hhlab("run " + c.args + " --write-mode 1 --output v.dat");
+    ASSERT_EQ(r.code, 0) << c.args << ": " << r.err;
+    const std::string text = Slurp(dir / "v.dat");
+    EXPECT_EQ(Lines(text), c.lines) << c.args;
+    const std::string last = text.substr(text.rfind("\r\n", text.size() - 3) + 2);
+    std::istringstream fields(last);
+    double t = 0, V = 0;
+    fields >> t >> V;
+    EXPECT_NEAR(V, c.lastmV, 1e-6) << c.args;
+  }
+  const Result fit = Hhlab("fit --set gNaR=50 --mark gNaR --tolerance 0.01 --json");
+  ASSERT_EQ(fit.code, 0) << fit.err;
+  EXPECT_NE(Json(fit.out, "gNaR"), 50);
+}
+
+// Sample names in a parameter file are found beside it, wherever the command
+// runs; a shipped recording that stands in for a missing one is noted.
+TEST_F(Cli, SamplesAreFoundBesideTheParameterFile) {
+  fs::create_directories(dir / "exp");
+  const std::string file =
+      "CommonParametersFromFile\r\n  HH_type:='Calmar'; NSmpls:=1; IfDataIn1column:=0; If_I_V_or_g:=3;\r\n"
+      "HodgkinPhysParameters\r\nKeepParams=0\r\nParametersFromFile\r\n  Vh:=-0.04; t_end:=0.01;";
+  Write("exp/recorded.id", file + " SmplFile[Smpl]:='gNa-40.d';\r\nend.\r\n");
+  Write("exp/none.id", file + " SmplFile[Smpl]:='NoFile';\r\nend.\r\n");
+  Write("exp/gNa-40.d", "0 0\r\n100 0\r\n");  // a flat recording: the same as none
+  Write("exp/shipped.id", file + " SmplFile[Smpl]:='gNa-20.d';\r\nend.\r\n");
+  const Result recorded = Hhlab("run -p exp/recorded.id --json"), none = Hhlab("run -p exp/none.id --json");
+  ASSERT_EQ(recorded.code, 0) << recorded.err;
+  ASSERT_EQ(none.code, 0) << none.err;
+  EXPECT_EQ(Json(recorded.out, "RmsDev"), Json(none.out, "RmsDev"));
+  EXPECT_EQ(recorded.err.find("note"), std::string::npos) << recorded.err;
+
+  const Result shipped = Hhlab("run -p exp/shipped.id --json");
+  ASSERT_EQ(shipped.code, 0) << shipped.err;
+  EXPECT_NE(shipped.err.find("note: Sample 1: gNa-20.d is not in"), std::string::npos) << shipped.err;
+  EXPECT_NE(shipped.err.find("stands in"), std::string::npos) << shipped.err;
+}
+
+// The per-step file of a shipped sample goes to the working directory, never
+// into the data folder.
+TEST_F(Cli, PerStepOutputGoesToTheWorkingDirectory) {
+  const fs::path data = dir / "data";
+  fs::create_directories(data);
+  fs::copy_file(std::string(HHLAB_SOURCE_DIR) + "/data/Torvan/gNa-40.d", data / "gNa-40.d");
+  fs::create_directories(dir / "out");
+  const Result r = Hhlab("run --sample 1 --per-step-output --dir out --json", "HHLAB_DATA_DIR='" + data.string() + "' ");
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_TRUE(fs::exists(dir / "out" / "gNa-40.dat"));
+  EXPECT_FALSE(fs::exists(data / "gNa-40.dat"));
+  EXPECT_NE(r.out.find((dir / "out" / "gNa-40.dat").string()), std::string::npos) << r.out;
+}
+
+// A fit whose runs all end before the comparison starts has nothing to
+// minimise: bad input, said in words.
+TEST_F(Cli, FitThatComparesNothingIsRefused) {
+  const Result r = Hhlab("fit --set t_IindShift=0.01 --mark gNaR");
+  EXPECT_EQ(r.code, 2);
+  EXPECT_NE(r.err.find("Nothing was compared"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("t_IindShift = 10.000 ms"), std::string::npos) << r.err;
+}
+
+// Noise of the injected current: switched on with --noise current, drawn from
+// the seed, which every output records.
+TEST_F(Cli, NoiseOfTheInjectedCurrentFollowsTheSeed) {
+  const std::string calmar = "run -p '" + Example("calmar_spikes.id") + "' --set t_end=0.03 --json ";
+  const std::string noisy = calmar + "--noise current --set NoiseToSignal=0.5 ";
+  struct Case {
+    std::string a, b;
+    bool same;
+  };
+  for (const Case& c : {Case{noisy + "--seed 3", noisy + "--seed 4", false}, Case{noisy + "--seed 3", noisy + "--seed 3", true},
+                        Case{calmar + "--seed 3", calmar + "--seed 4", true}}) {
+    const Result a = Hhlab(c.a), b = Hhlab(c.b);
+    ASSERT_EQ(a.code, 0) << a.err;
+    ASSERT_EQ(b.code, 0) << b.err;
+    EXPECT_EQ(Json(a.out, "RmsDev") == Json(b.out, "RmsDev"), c.same) << c.a << " / " << c.b;
+  }
+  EXPECT_EQ(Json(Hhlab(noisy + "--seed 7").out, "seed"), 7);
+  EXPECT_NE(Hhlab("run --seed 7 --log").out.find("// seed 7, noise conductance"), std::string::npos);
+  const Result fit = Hhlab("fit --mark gNaR --tolerance 0.01 --seed 9 --save fitted.id");
+  ASSERT_EQ(fit.code, 0) << fit.err;
+  EXPECT_NE(Slurp(dir / "fitted.id").find("// Random numbers: seed 9"), std::string::npos);
+  // Noise asked for without an amplitude would change nothing.
+  const Result quiet = Hhlab(calmar + "--noise current");
+  EXPECT_EQ(quiet.code, 2);
+  EXPECT_NE(quiet.err.find("NoiseToSignal"), std::string::npos) << quiet.err;
 }
 
 TEST_F(Cli, FitRefusesWhatItCannotDo) {

@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "core/error.h"
+#include "core/number_text.h"
 #include "fit/fit_table.h"
 
 namespace hhlab {
@@ -125,6 +126,35 @@ TEST_F(SimplexTest, StopEndsWithTheLowestVertex) {
   EXPECT_EQ(LastLine(Memo::Simplex), "Stop Simplex.");
   const double written = (s.NP.gNa - 1) * (s.NP.gNa - 1) + (s.NP.gK - 2) * (s.NP.gK - 2);
   EXPECT_LE(written, best + 1e-12);
+}
+
+// The objective here behaves as a fit to samples does: it writes each trial
+// point into FitVec, and its first evaluation sees state that later ones do
+// not (a sample's settings carried over from the previous sample's run).
+TEST_F(SimplexTest, DisplayAndStartValueAreThoseOfTheSearch) {
+  InitFitTable(s);
+  Mark({"gNaR", "VNaR"});
+  s.NP.gNaR = 40;
+  s.NP.VNaR = 0.03;
+  s.settings.Tolerance = 1e-3;
+  auto bowl = [](const FitPoint& x) { return 1 + (x[1] - 44) * (x[1] - 44) + 1e4 * (x[2] - 0.041) * (x[2] - 0.041); };
+  auto f = [&](Session& ss, const FitPoint& x) {
+    for (int j = 1; j <= ss.fit.NFit; ++j) ss.fit.FitVec[j] = x[j];
+    return bowl(x) + (evaluations++ == 0 ? 5 : 0);
+  };
+  FitPoint start{};
+  start[1] = 40;
+  start[2] = 0.03;
+  EXPECT_EQ(SimplexFit(s, f), SimplexOutcome::Converged);
+  EXPECT_EQ(s.fit.StartF, bowl(start));  // the start vertex is evaluated after the first one
+  EXPECT_LE(s.fit.BestF, s.fit.StartF);
+
+  // The coefficient display shows the values written back, not the last trial.
+  Session shown = s;
+  GatherFitVector(shown);
+  ShowFitCoefficients(shown);
+  EXPECT_EQ(s.MemoLines(Memo::Coe), shown.MemoLines(Memo::Coe));
+  EXPECT_NE(s.MemoLines(Memo::Coe)[1].find(FormatFixed(s.NP.gNaR, 13, 4)), std::string::npos);
 }
 
 TEST_F(SimplexTest, RefusesNoMarkOrTooMany) {

@@ -487,6 +487,9 @@ class MainWindowTest : public QObject {
     QCOMPARE(lines.last(), QString("Stop Simplex."));
     QCOMPARE(log->palette().color(QPalette::Text), QColor(200, 0, 0));
     QVERIFY(w_->MemoWidget(Memo::Coe)->toPlainText().contains("gNaR"));
+    // The display shows the fitted value, not the last trial point.
+    QVERIFY2(w_->MemoWidget(Memo::Coe)->toPlainText().contains(QString::fromStdString(FormatFixed(s.NP.gNaR, 13, 4))),
+             qPrintable(w_->MemoWidget(Memo::Coe)->toPlainText()));
     QCOMPARE(w_->MemoWidget(Memo::Coe)->palette().color(QPalette::Text), QColor(128, 0, 128));
     QVERIFY(s.NP.gNaR != start);
     QVERIFY(!w_->Chart(chart::kVoltage)->isVisible());
@@ -506,6 +509,30 @@ class MainWindowTest : public QObject {
     QCOMPARE(after.last(), QString("Stop Simplex."));
     QCOMPARE(w_->Field("Tolerance")->value(), 1.0);
     QTest::mouseClick(w_->Button("Pause"), Qt::LeftButton);
+  }
+
+  void FitThatComparesNothingSaysSo() {
+    // The squid-axon file's 10 ms onset stays with "Default", whose runs end
+    // at 10 ms or before: no step is compared.
+    Load(Example("calmar_spikes.id"));
+    w_->Action("Default")->trigger();
+    const double gNaR = w_->session().NP.gNaR;
+    ClickAndWait("Simplex");
+    QVERIFY2(w_->LastError().contains("Nothing was compared"), qPrintable(w_->LastError()));
+    QCOMPARE(w_->MemoWidget(Memo::Simplex)->toPlainText().split('\n').last(),
+             QString("Nothing was compared: the fit stops."));
+    QVERIFY(w_->findChild<QLabel*>("status")->text().contains("Nothing was compared"));
+    QCOMPARE(w_->session().NP.gNaR, gNaR);
+  }
+
+  void NoiseListChoosesTheNoisyInput() {
+    QVERIFY(w_->Action("noise-conductance")->isChecked());
+    w_->Action("noise-current")->trigger();
+    QCOMPARE(w_->session().settings.noise, NoiseKind::Current);
+    QVERIFY(w_->Action("noise-current")->isChecked() && !w_->Action("noise-conductance")->isChecked());
+    w_->Action("noise-conductance")->trigger();
+    QCOMPARE(w_->session().settings.noise, NoiseKind::Conductance);
+    QVERIFY(!w_->Action("noise-current")->isChecked());
   }
 
   void SavedCurveAndTheOkQuestion() {

@@ -463,11 +463,12 @@ TEST_F(Cli, SigintAndSigtermStopARunAndLeaveNoTemporary) {
   };
   for (const Case& c : {Case{"INT", 130}, Case{"TERM", 143}}) {
     Write("v.dat", "earlier\r\n");
+    fs::remove(dir / "code.txt");  // the last case's: it is no sign that this run is under way
     const std::string script =
         "cd '" + dir.string() + "' && { '" + Exe() + "' run -p '" + Example("calmar_spikes.id") +
         "' --set t_end=100 --set n_Write=1 --write-mode 1 --output v.dat > out.txt 2> err.txt & pid=$!; "
         "for i in $(seq 1 1000); do "
-        "  [ -n \"$(ls -A | grep -v -x -e out.txt -e err.txt -e v.dat)\" ] && break; sleep 0.01; "
+        "  [ -n \"$(ls -A | grep -v -x -e out.txt -e err.txt -e v.dat -e code.txt)\" ] && break; sleep 0.01; "
         "done; kill -STOP $pid; kill -" + std::string(c.signal) + " $pid; kill -CONT $pid; wait $pid; echo $? > code.txt; }";
     ASSERT_EQ(std::system(script.c_str()), 0);
     EXPECT_EQ(std::stoi(Slurp(dir / "code.txt")), c.code) << c.signal;

@@ -67,8 +67,7 @@ class RunObserver {
   virtual void Progress(double fraction, std::string_view what) { (void)fraction, (void)what; }
 
   // Called once per step. Blocks while the user has paused; returns false
-  // when a stop has been requested (operations that can stop then end early;
-  // a single run always completes its steps).
+  // when a stop has been requested (operations that can stop then end early).
   virtual bool Poll() { return true; }
   // True once the user has asked to stop the operation in progress.
   virtual bool StopRequested() const { return false; }

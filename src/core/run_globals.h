@@ -61,6 +61,7 @@ struct RunGlobals {
   int32_t KeepParams = 0;
   char RunState = ' ';   // 'P' paused; 'R' after a clamp run; 'N' after a noise run
   bool runInProgress = false;  // a run owns the session's state until it ends
+  bool stopped = false;        // the last run ended early on a stop request
 };
 
 // Registers of the spike measurement, accumulated step by step during a run.

@@ -16,7 +16,9 @@ double FitObjective(Session& s, const FitPoint& x) {
   double sum = 0;
   for (int k = 1; k <= s.samples.NSmpls; ++k) {
     s.samples.Smpl = k;
-    const double R = RunClamp(s);  // applies sample k's protocol, sc_Simplex among it
+    // Applies sample k's protocol, sc_Simplex among it. A stop ends the fit
+    // after its iteration, never one of its runs half way.
+    const double R = RunClamp(s, OnStop::Complete);
     sum += R / s.samples.sc_Simplex;
   }
   return sum;

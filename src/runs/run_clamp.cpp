@@ -125,7 +125,7 @@ void RunClampUS(Session& s, double u, double s_) {
   RunClamp(s);
 }
 
-double RunClamp(Session& s) {
+double RunClamp(Session& s, OnStop onStop) {
   // One run at a time: a second one would step the same state.
   if (s.run.runInProgress) throw InputError("A run is already in progress; wait for it to end");
   s.run.runInProgress = true;
@@ -133,6 +133,7 @@ double RunClamp(Session& s) {
     bool& flag;
     ~EndOfRun() { flag = false; }
   } endOfRun{s.run.runInProgress};
+  s.run.stopped = false;
 
   LoadSampleParameters(s);
   CheckRunSettings(s);
@@ -183,11 +184,17 @@ double RunClamp(Session& s) {
     if (dialog && write) WriteDialogLine(s, *dialog);
     if (drawAny && draw) PlotAnyPoint(s, r.t * 1000, SelectedValue(s));
     MeasureSpikes(s, nrn->S, phase);
-    observer.Poll();  // honours Pause; a run always completes its steps
+    // Poll holds the run while paused; false once a stop is requested.
+    if (!observer.Poll() && onStop == OnStop::End) {
+      r.stopped = true;
+      break;
+    }
   } while (r.iStep < r.NSteps);
 
-  if (perStep) perStep->Commit();
-  FinishOutput(s, dialog ? &*dialog : nullptr);
+  if (!r.stopped) {
+    if (perStep) perStep->Commit();
+    FinishOutput(s, dialog ? &*dialog : nullptr);
+  }  // else the files' temporaries go with them
   const double RmsDev = lastCounted > 0 ? std::sqrt(sumSquares / lastCounted) : 0.0;
   s.meas.RmsDev = RmsDev;
   return RmsDev;

@@ -198,6 +198,65 @@ TEST_F(RunClampTest, AFailingRunLeavesAnEarlierFileAsItWas) {
   EXPECT_EQ(dir.Listing(), (std::vector<std::string>{"keep.dat"}));
 }
 
+// An observer that asks to stop at its n-th poll, as the Stop button or
+// SIGINT does in the middle of a run.
+struct StopAt : RunObserver {
+  explicit StopAt(int n) : n(n) {}
+  bool Poll() override { return ++polls < n; }
+  bool StopRequested() const override { return polls >= n; }
+  int n;
+  int polls = 0;
+};
+
+TEST_F(RunClampTest, AStoppedRunEndsAndCommitsNoFile) {
+  // With and without an earlier file of the same name, with the per-step file on.
+  for (const bool earlier : {true, false}) {
+    SCOPED_TRACE(earlier ? "an earlier file" : "no earlier file");
+    CalmarCurrentClamp(100);
+    s.SetTEnd(0.005);  // 100 steps
+    s.run.WriteMode = 1;
+    s.run.DlgFile = "v.dat";
+    s.run.IfWrite = 1;
+    std::filesystem::remove(dir.File("v.dat"));
+    std::filesystem::remove(dir.File("NoFileat"));
+    if (earlier) {
+      RunClamp(s);
+      EXPECT_FALSE(s.run.stopped);
+    }
+    const std::vector<std::string> before = dir.Listing();
+    const std::string text = earlier ? test::ReadAll(dir.File("v.dat")) : std::string();
+    StopAt stop(30);
+    s.SetObserver(&stop);
+    s.logs.ColumnsMsg.clear();
+    RunClamp(s);
+    s.SetObserver(nullptr);
+    EXPECT_TRUE(s.run.stopped);
+    EXPECT_EQ(s.run.iStep, 30);  // the step in progress is the last
+    EXPECT_EQ(dir.Listing(), before);  // no file replaced or added, no temporary left
+    if (earlier) {
+      EXPECT_EQ(test::ReadAll(dir.File("v.dat")), text);
+    }
+    EXPECT_EQ(s.logs.ColumnsMsg, "");  // nothing was written to describe
+    // The next run is not stopped by the last one's request.
+    RunClamp(s);
+    EXPECT_FALSE(s.run.stopped);
+    EXPECT_EQ(s.run.iStep, 100);
+  }
+  s.run.WriteMode = 0;
+  s.run.IfWrite = 0;
+}
+
+TEST_F(RunClampTest, ARunInsideALargerOperationCompletesItsStepsOnAStop) {
+  CalmarCurrentClamp(100);
+  s.SetTEnd(0.005);
+  StopAt stop(2);
+  s.SetObserver(&stop);
+  RunClamp(s, OnStop::Complete);
+  s.SetObserver(nullptr);
+  EXPECT_FALSE(s.run.stopped);
+  EXPECT_EQ(s.run.iStep, 100);
+}
+
 TEST_F(RunClampTest, ASecondRunCannotStartWhileOneIsInProgress) {
   CalmarCurrentClamp(0);
   s.SetTEnd(0.001);

@@ -119,7 +119,8 @@ MainWindow::MainWindow(const QString& homeDir, QWidget* parent) : QMainWindow(pa
   outer->addWidget(chartArea, 1);
   setCentralWidget(central);
 
-  statusLabel_ = new QLabel;
+  // A long message (an error naming a file) must not widen the window.
+  statusLabel_ = new ElidedLabel;
   statusLabel_->setObjectName("status");
   statusBar()->addWidget(statusLabel_, 1);
 
@@ -281,7 +282,9 @@ QWidget* MainWindow::BuildControls() {
 
   timeLabel_ = new QLabel("Time=");
   timeLabel_->setObjectName("Time=");
-  sampleLabel_ = new QLabel;
+  // The sample label may name an absolute path: it shows what fits and keeps
+  // the panel at its width.
+  sampleLabel_ = new ElidedLabel;
   sampleLabel_->setObjectName("sample file");
   layout->addWidget(timeLabel_);
   layout->addWidget(sampleLabel_);
@@ -291,6 +294,7 @@ QWidget* MainWindow::BuildControls() {
   layout->addStretch();
 
   auto* scroll = new QScrollArea;
+  scroll->setObjectName("controls");
   scroll->setWidget(panel);
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
@@ -602,7 +606,7 @@ void MainWindow::StartJob(const QString& what, std::function<void()> job, std::f
   observer_.ClearStop();
   afterJob_ = std::move(after);
   SetBusy(true);
-  statusLabel_->setText(what + "...");
+  SetStatus(what + "...");
   // The window applies its locked state (the controls' enabled-state changes,
   // layout and repaint requests) before the worker starts: that work would
   // otherwise overlap the first milliseconds of the run and slow a short run
@@ -625,7 +629,7 @@ void MainWindow::OnJobFinished(const QString& what, const QString& error) {
   SetBusy(false);
   RefreshFromSession();
   const QString took = QString::number(computation_->LastDuration() * 1000, 'f', 1) + " ms";
-  statusLabel_->setText(error.isEmpty() ? what + ": done in " + took : what + ": failed");
+  SetStatus(error.isEmpty() ? what + ": done in " + took : what + ": failed");
   if (!error.isEmpty()) ShowError(error);
   if (afterJob_) {
     auto after = std::move(afterJob_);
@@ -678,8 +682,8 @@ void MainWindow::DrainNow() {
     if (RunChart* chart = charts_.value(Q(key.first))) chart->SetAxis(Q(key.second), axis.min, axis.max, Q(axis.title));
   for (const auto& [label, text] : b.labels) {
     if (label == "Time=") timeLabel_->setText(Q(text));
-    else if (label == "sample file") sampleLabel_->setText(Q(text));
-    else statusLabel_->setText(Q(text));
+    else if (label == "sample file") sampleLabel_->SetFullText(Q(text));
+    else SetStatus(Q(text));
   }
   for (const auto& [memo, m] : b.memos) {
     QStringList lines;
@@ -700,7 +704,7 @@ void MainWindow::DrainNow() {
                                                  : palette().color(QPalette::Text));
     }
   }
-  if (b.progress) statusLabel_->setText(QString("%1 %2%").arg(Q(b.progress->second)).arg(qRound(100 * b.progress->first)));
+  if (b.progress) SetStatus(QString("%1 %2%").arg(Q(b.progress->second)).arg(qRound(100 * b.progress->first)));
   for (int i = 0; i < b.beeps; ++i) QApplication::beep();
   for (RunChart* c : charts_) c->Refresh();
   timeChart_->Refresh();
@@ -803,8 +807,8 @@ void MainWindow::OnPause() {
   observer_.SetPaused(paused);
   buttons_.value("Pause")->setChecked(paused);
   if (!Busy()) session_.run.RunState = paused ? 'P' : ' ';
-  if (paused) statusLabel_->setText("Paused: press Pause again to go on");
-  else if (Busy()) statusLabel_->setText(computation_->What() + "...");
+  if (paused) SetStatus("Paused: press Pause again to go on");
+  else if (Busy()) SetStatus(computation_->What() + "...");
 }
 
 void MainWindow::OnFieldEdited(const QString& name, double value) {
@@ -819,7 +823,7 @@ void MainWindow::OnFieldEdited(const QString& name, double value) {
     }
   } catch (const Error& e) {
     lastError_ = Q(e.what());
-    statusLabel_->setText(lastError_);
+    SetStatus(lastError_);
     RefreshFromSession();
     return;
   }
@@ -965,6 +969,8 @@ void MainWindow::ShowError(const QString& text) {
   box->open();
 }
 
+void MainWindow::SetStatus(const QString& text) { statusLabel_->SetFullText(text); }
+
 void MainWindow::ShowHelp() {
   auto* box = new QMessageBox(QMessageBox::Information, "hhlab help",
                               "<p><b>hhlab</b> simulates a single neuron of the Hodgkin-Huxley kind.</p>"
@@ -1015,7 +1021,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     closePending_ = true;
     observer_.RequestStop();
     observer_.SetPaused(false);
-    statusLabel_->setText("Closing when " + computation_->What() + " ends...");
+    SetStatus("Closing when " + computation_->What() + " ends...");
     event->ignore();
     return;
   }

@@ -18,6 +18,7 @@
 #include "core/sample_set.h"
 #include "core/session.h"
 #include "io/form_view.h"
+#include "ui/elided_label.h"
 #include "ui/gui_observer.h"
 
 class QAction;
@@ -64,6 +65,7 @@ class MainWindow : public QMainWindow {
   QLabel* TimeLabel() const { return timeLabel_; }
   QLabel* SampleLabel() const { return sampleLabel_; }
   QLabel* StepsLabel() const { return stepsLabel_; }
+  QLabel* StatusLabel() const { return statusLabel_; }
   QGroupBox* VarToWriteGroup() const { return varGroup_; }
   QButtonGroup* VarToWriteButtons() const { return varButtons_; }
   ParamWindow* Parameters() const { return paramWindow_; }
@@ -122,6 +124,7 @@ class MainWindow : public QMainWindow {
   void ChooseSample(int k);
   void ApplyTypedParams();
   void ShowError(const QString& text);
+  void SetStatus(const QString& text);
   void ShowHelp();
 
   // Visibility of charts and logs.
@@ -145,7 +148,8 @@ class MainWindow : public QMainWindow {
   QWidget *voltageBox_ = nullptr, *currentBox_ = nullptr, *modelBox_ = nullptr, *gatesBox_ = nullptr;
   QWidget* memoColumn_ = nullptr;
   QPlainTextEdit *paramsMemo_ = nullptr, *simplexMemo_ = nullptr, *coeMemo_ = nullptr;
-  QLabel *timeLabel_ = nullptr, *sampleLabel_ = nullptr, *stepsLabel_ = nullptr, *statusLabel_ = nullptr;
+  QLabel *timeLabel_ = nullptr, *stepsLabel_ = nullptr;
+  ElidedLabel *sampleLabel_ = nullptr, *statusLabel_ = nullptr;
   QLabel *IindCaption_ = nullptr, *VhCaption_ = nullptr;
   QMap<QString, NumberField*> fields_;
   QMap<QString, QPushButton*> buttons_;

@@ -18,6 +18,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -532,6 +534,34 @@ class MainWindowTest : public QObject {
     QCOMPARE(box->text(), QString("Written columns are: 1-t(ms)  2-V. OK?"));
     box->button(QMessageBox::Yes)->click();
     QVERIFY(QFileInfo(path).size() > 0);
+  }
+
+  void LeftPanelKeepsItsWidthWithALongSamplePath() {
+    // After a fit the sample label names the built-in sample by its absolute path.
+    auto* scroll = w_->findChild<QScrollArea*>("controls");
+    QVERIFY(scroll);
+    const int width = scroll->width();
+    const QString path = "\"" + QString("/home/someone/work/hhlab/build/data/Torvan").repeated(6) + "/gNa-40.d\"";
+    w_->observer().Label("sample file", path.toStdString());
+    w_->DrainNow();
+    QApplication::processEvents();
+    // A focus change scrolls the panel to the focused field if the panel is wider than its place.
+    Type(w_->Field("t_Iind"), "1");
+    w_->Button("Stop")->setFocus();
+    QApplication::processEvents();
+    QDir().mkpath(HHLAB_SCREENSHOT_DIR);
+    QVERIFY(w_->grab().save(QString(HHLAB_SCREENSHOT_DIR) + "/main_window_long_sample_path.png"));
+    QCOMPARE(scroll->width(), width);
+    QVERIFY(scroll->widget()->width() <= scroll->viewport()->width());
+    QCOMPARE(scroll->horizontalScrollBar()->value(), 0);
+    for (const char* b : {"RunClamp", "Pause", "Clear", "Simplex", "Save any curve", "Draw any curve", "Stop",
+                          "Parameters..."})
+      QVERIFY2(w_->Button(b)->width() >= w_->Button(b)->sizeHint().width(), b);
+    for (NumberField* f : w_->findChildren<NumberField*>())
+      if (f->isVisible()) QVERIFY2(f->visibleRegion().boundingRect().width() == f->width(), qPrintable(f->name()));
+    // The label keeps the whole path for its tooltip and shows its end.
+    QCOMPARE(w_->SampleLabel()->text(), path);
+    QCOMPARE(w_->SampleLabel()->toolTip(), path);
   }
 
   void Screenshots() {

@@ -24,6 +24,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <functional>
+#include <memory>
 
 #include "core/error.h"
 #include "engine/procedural/prepare_run.h"
@@ -33,6 +34,7 @@
 #include "io/column_file.h"
 #include "io/defaults.h"
 #include "io/field_input.h"
+#include "io/kept_file.h"
 #include "io/load_sequence.h"
 #include "io/main_menu.h"
 #include "io/param_file.h"
@@ -155,6 +157,7 @@ MainWindow::MainWindow(const QString& homeDir, QWidget* parent) : QMainWindow(pa
   session_.settings.FitPictureToExpData = false;
   actions_.value("'Quor_I.id'")->setVisible(false);
   actions_.value("'Quor.id'")->setVisible(false);
+  SetBusy(false);
   RefreshFromSession();
 
   drainTimer_ = new QTimer(this);
@@ -601,12 +604,14 @@ void MainWindow::BuildMenus() {
 
 // ---- Computations --------------------------------------------------------------
 
-void MainWindow::StartJob(const QString& what, std::function<void()> job, std::function<void(const QString&)> after) {
+void MainWindow::StartJob(const QString& what, std::function<void()> job, std::function<void(const QString&)> after,
+                          Stoppable stoppable) {
   if (Busy()) return;
   observer_.ClearStop();
   afterJob_ = std::move(after);
+  jobStoppable_ = stoppable;
   SetBusy(true);
-  SetStatus(what + "...");
+  SetStatus(observer_.Paused() ? what + ": paused at its first step; press Pause again to go on" : what + "...");
   // The window applies its locked state (the controls' enabled-state changes,
   // layout and repaint requests) before the worker starts: that work would
   // otherwise overlap the first milliseconds of the run and slow a short run
@@ -629,7 +634,12 @@ void MainWindow::OnJobFinished(const QString& what, const QString& error) {
   SetBusy(false);
   RefreshFromSession();
   const QString took = QString::number(computation_->LastDuration() * 1000, 'f', 1) + " ms";
-  SetStatus(error.isEmpty() ? what + ": done in " + took : what + ": failed");
+  if (!error.isEmpty())
+    SetStatus(what + ": failed");
+  else if (jobStoppable_ == Stoppable::Yes && session_.run.stopped)
+    SetStatus(what + ": stopped at t = " + QString::number(session_.run.t * 1000, 'f', 2) + " ms");
+  else
+    SetStatus(what + ": done in " + took);
   if (!error.isEmpty()) ShowError(error);
   if (afterJob_) {
     auto after = std::move(afterJob_);
@@ -655,7 +665,7 @@ void MainWindow::SetBusy(bool busy) {
   varGroup_->setEnabled(!busy);
   paramWindow_->setEnabled(!busy);
   paramsMemo_->setReadOnly(busy || !typingParams_);
-  buttons_.value("Stop")->setEnabled(busy && computation_->What() == "Simplex");
+  buttons_.value("Stop")->setEnabled(busy && jobStoppable_ == Stoppable::Yes);
 }
 
 void MainWindow::DrainNow() {
@@ -784,10 +794,13 @@ void MainWindow::ShowRunCharts() {
 
 void MainWindow::OnRunClamp() {
   ShowRunCharts();
-  StartJob("RunClamp", [this] {
-    RunClampUS(session_, session_.run.uu, session_.run.ss);
-    session_.run.RunState = 'R';
-  });
+  StartJob(
+      "RunClamp",
+      [this] {
+        RunClampUS(session_, session_.run.uu, session_.run.ss);
+        session_.run.RunState = 'R';
+      },
+      {}, Stoppable::Yes);
 }
 
 void MainWindow::OnSimplex() {
@@ -796,10 +809,13 @@ void MainWindow::OnSimplex() {
   SetGateChartsVisible(false);
   voltageBox_->hide();
   currentBox_->hide();
-  StartJob("Simplex", [this] {
-    ReadFitMarks(session_);
-    SimplexFit(session_);
-  });
+  StartJob(
+      "Simplex",
+      [this] {
+        ReadFitMarks(session_);
+        SimplexFit(session_);
+      },
+      {}, Stoppable::Yes);
 }
 
 void MainWindow::OnPause() {
@@ -807,8 +823,10 @@ void MainWindow::OnPause() {
   observer_.SetPaused(paused);
   buttons_.value("Pause")->setChecked(paused);
   if (!Busy()) session_.run.RunState = paused ? 'P' : ' ';
-  if (paused) SetStatus("Paused: press Pause again to go on");
-  else if (Busy()) SetStatus(computation_->What() + "...");
+  if (paused)
+    SetStatus("Paused: press Pause again to go on");
+  else
+    SetStatus(Busy() ? computation_->What() + "..." : QString("Pause released"));
 }
 
 void MainWindow::OnFieldEdited(const QString& name, double value) {
@@ -841,7 +859,7 @@ void MainWindow::OnVarChosen(int item) {
     ShowRunCharts();
     StartJob(
         "RunClamp", [this] { RunClampUS(session_, session_.run.uu, session_.run.ss); },
-        [this](const QString&) { session_.run.IfDrawAny = 0; });
+        [this](const QString&) { session_.run.IfDrawAny = 0; }, Stoppable::Yes);
   } else {
     OpenSaveDialog(4);
   }
@@ -884,6 +902,15 @@ void MainWindow::StartSaveRun(int writeMode, const QString& path) {
 }
 
 void MainWindow::RunForFile(const QString& path) {
+  // What the file holds now stays until the user accepts what the run writes.
+  std::shared_ptr<KeptFile> kept;
+  try {
+    kept = std::make_shared<KeptFile>(QDir::toNativeSeparators(path).toStdString());
+  } catch (const Error& e) {
+    session_.run.WriteMode = 0;
+    ShowError(Q(e.what()));
+    return;
+  }
   ShowRunCharts();
   StartJob(
       "RunClamp",
@@ -891,21 +918,33 @@ void MainWindow::RunForFile(const QString& path) {
         RunClampUS(session_, session_.run.uu, session_.run.ss);
         session_.run.RunState = 'R';
       },
-      [this, path](const QString& error) {
+      [this, path, kept](const QString& error) {
         session_.run.WriteMode = 0;
-        if (error.isEmpty()) AskColumnsOk(path);
-      });
+        if (!error.isEmpty()) return;  // nothing was committed
+        if (session_.run.stopped) {
+          SetStatus(statusLabel_->text() + "; " + path + " not written");
+          return;
+        }
+        AskColumnsOk(kept);
+      },
+      Stoppable::Yes);
 }
 
-void MainWindow::AskColumnsOk(const QString& path) {
+void MainWindow::AskColumnsOk(std::shared_ptr<KeptFile> kept) {
   auto* ask = new QMessageBox(QMessageBox::Question, "hhlab", Q(session_.logs.ColumnsMsg) + ". OK?",
                               QMessageBox::Yes | QMessageBox::No, this);
   ask->setObjectName("columnsQuestion");
   ask->setAttribute(Qt::WA_DeleteOnClose);
-  connect(ask, &QMessageBox::finished, this, [this, path](int answer) {
-    if (answer == QMessageBox::Yes) return;
+  connect(ask, &QMessageBox::finished, this, [this, kept](int answer) {
+    if (answer == QMessageBox::Yes) {
+      kept->Accept();
+      return;
+    }
     try {
-      WriteTextLines(QDir::toNativeSeparators(path).toStdString(), {});
+      const QString said = "Columns refused: " + Q(kept->Refuse());
+      SetStatus(said);
+      session_.Log(Memo::Messages, said.toStdString());
+      DrainNow();
     } catch (const Error& e) {
       ShowError(Q(e.what()));
     }

@@ -12,6 +12,7 @@
 #include <QString>
 #include <array>
 #include <functional>
+#include <memory>
 #include <string_view>
 
 #include "core/fit_state.h"
@@ -31,6 +32,10 @@ class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QTimer;
+
+namespace hhlab {
+class KeptFile;
+}
 
 namespace hhlab::ui {
 
@@ -98,8 +103,10 @@ class MainWindow : public QMainWindow {
   NumberField* AddField(QFormLayout* form, const QString& caption, const QString& name, int decimals,
                         double increment);
 
-  // Computations.
-  void StartJob(const QString& what, std::function<void()> job, std::function<void(const QString&)> after = {});
+  // Computations. A stoppable one (a run, a fit) enables Stop while it runs.
+  enum class Stoppable { No, Yes };
+  void StartJob(const QString& what, std::function<void()> job, std::function<void(const QString&)> after = {},
+                Stoppable stoppable = Stoppable::No);
   void OnJobFinished(const QString& what, const QString& error);
   void SetBusy(bool busy);
 
@@ -119,7 +126,8 @@ class MainWindow : public QMainWindow {
   void OpenSaveDialog(int writeMode);
   void StartSaveRun(int writeMode, const QString& path);
   void RunForFile(const QString& path);
-  void AskColumnsOk(const QString& path);
+  // The question after a save run; any answer but Yes refuses the file (KeptFile::Refuse).
+  void AskColumnsOk(std::shared_ptr<KeptFile> kept);
   void OpenNamedFile(const QString& name);
   void ChooseSample(int k);
   void ApplyTypedParams();
@@ -138,6 +146,7 @@ class MainWindow : public QMainWindow {
   Computation* computation_ = nullptr;
   QTimer* drainTimer_ = nullptr;
   std::function<void(const QString&)> afterJob_;
+  Stoppable jobStoppable_ = Stoppable::No;  // of the job running or last run
   bool closePending_ = false;
   bool typingParams_ = false;  // ParamsMemo takes typed parameters ("Set params in window")
   QString lastError_;

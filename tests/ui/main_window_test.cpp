@@ -23,12 +23,14 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <memory>
 
 #include "core/number_text.h"
 #include "fit/fit_table.h"
 #include "runs/run_plot.h"
 #include "ui/main_window.h"
+#include "ui/messages_window.h"
 #include "ui/number_field.h"
 #include "ui/param_window.h"
 #include "ui/run_chart.h"
@@ -67,6 +69,14 @@ void ChooseInDialog(QWidget& window, const QString& dialogName, const QString& p
   auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
   QVERIFY(name);
   name->setText(path);
+  if (dialogName == "saveDialog" && QFile::exists(path)) {
+    // The dialog asks before it replaces a file; the user says Yes.
+    QTimer::singleShot(0, dialog, [] {
+      QTRY_VERIFY(qobject_cast<QMessageBox*>(QApplication::activeModalWidget()));
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      box->button(QMessageBox::Yes)->click();
+    });
+  }
   static_cast<QDialog*>(dialog)->accept();
 }
 
@@ -480,9 +490,21 @@ class MainWindowTest : public QObject {
   }
 
   void SavedCurveAndTheOkQuestion() {
-    // "Save V to file": the run writes the file; an answer other than Yes empties it.
-    for (const auto answer : {QMessageBox::No, QMessageBox::Yes}) {
-      const QString path = home_->filePath(answer == QMessageBox::No ? "v_no.dat" : "v_yes.dat");
+    // "Save V to file": the run writes the file; an answer other than Yes
+    // puts back the earlier file of that name, or removes the new one.
+    struct Case {
+      const char* name;
+      bool earlier;
+      QMessageBox::StandardButton answer;
+    };
+    for (const Case& c : {Case{"v_no.dat", false, QMessageBox::No}, Case{"v_yes.dat", false, QMessageBox::Yes},
+                          Case{"v_kept.dat", true, QMessageBox::No}, Case{"v_new.dat", true, QMessageBox::Yes}}) {
+      const QString path = home_->filePath(c.name);
+      if (c.earlier) {
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("earlier\r\n");
+      }
       QSignalSpy done(w_.get(), &MainWindow::ComputationFinished);
       w_->Action("Save V to file")->trigger();
       ChooseInDialog(*w_, "saveDialog", path);
@@ -490,17 +512,100 @@ class MainWindowTest : public QObject {
       auto* box = WaitForChild<QMessageBox>(*w_, "columnsQuestion");
       QVERIFY(box);
       QCOMPARE(box->text(), QString("Written columns are: 1-t(ms)  2-V(mV). OK?"));
-      box->button(answer)->click();
+      box->button(c.answer)->click();
       QFile f(path);
-      QVERIFY(f.open(QIODevice::ReadOnly));
-      const QByteArray text = f.readAll();
-      if (answer == QMessageBox::No) {
-        QVERIFY(text.isEmpty());
+      if (c.answer == QMessageBox::Yes) {
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll().count("\r\n"), w_->session().run.NSteps / w_->session().run.n_Write);
+      } else if (c.earlier) {
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("earlier\r\n"));
+        QVERIFY2(w_->Messages()->Text().contains("keeps its previous content"), qPrintable(w_->Messages()->Text()));
       } else {
-        QCOMPARE(text.count("\r\n"), w_->session().run.NSteps / w_->session().run.n_Write);
+        QVERIFY(!f.exists());
+        QVERIFY(w_->StatusLabel()->text().contains("removed"));
+        QVERIFY(w_->Messages()->Text().contains(path));
       }
       QCOMPARE(w_->session().run.WriteMode, 0);
     }
+    // Nothing kept aside is left in the folder.
+    QCOMPARE(QDir(home_->path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList({"v_kept.dat", "v_new.dat", "v_yes.dat"}));
+  }
+
+  void StopIsEnabledExactlyWhileARunOrAFitRuns() {
+    QVERIFY(!w_->Button("Stop")->isEnabled());  // idle at start-up
+    // The first fit of the session, held by Pause at its first step.
+    w_->Action("Clear all marks")->trigger();
+    w_->FitItem(FitRowByName("gNaR"))->trigger();
+    w_->session().samples.NSmpls = 2;
+    QTest::mouseClick(w_->Button("Pause"), Qt::LeftButton);
+    QSignalSpy done(w_.get(), &MainWindow::ComputationFinished);
+    QTest::mouseClick(w_->Button("Simplex"), Qt::LeftButton);
+    QVERIFY(w_->Busy());
+    QVERIFY(w_->Button("Stop")->isEnabled());
+    QTest::mouseClick(w_->Button("Stop"), Qt::LeftButton);
+    QVERIFY(done.wait(kRunTimeout));
+    QVERIFY(w_->MemoWidget(Memo::Simplex)->toPlainText().endsWith("Stop Simplex."));
+    QVERIFY(!w_->Button("Stop")->isEnabled());
+
+    // RunClamp stops at the step in progress; the status says where.
+    const QString path = home_->filePath("v.dat");
+    for (const bool toFile : {false, true}) {
+      done.clear();
+      if (toFile) {
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("earlier\r\n");
+        old.close();
+        w_->Action("Save V to file")->trigger();
+        ChooseInDialog(*w_, "saveDialog", path);
+      } else {
+        QTest::mouseClick(w_->Button("RunClamp"), Qt::LeftButton);
+      }
+      QVERIFY(w_->Busy());
+      QVERIFY(w_->Button("Stop")->isEnabled());
+      QTest::mouseClick(w_->Button("Stop"), Qt::LeftButton);
+      QVERIFY(done.wait(kRunTimeout));
+      const Session& s = w_->session();
+      QVERIFY(s.run.stopped);
+      QVERIFY(s.run.iStep < s.run.NSteps);
+      QVERIFY2(w_->StatusLabel()->text().startsWith("RunClamp: stopped at t = "), qPrintable(w_->StatusLabel()->text()));
+      QVERIFY(!w_->Button("Stop")->isEnabled());
+      if (toFile) {
+        // No question about columns that were not written; the earlier file stays.
+        QTest::qWait(200);
+        QVERIFY(!w_->findChild<QMessageBox*>("columnsQuestion"));
+        QVERIFY(w_->StatusLabel()->text().contains("not written"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("earlier\r\n"));
+      }
+    }
+    QTest::mouseClick(w_->Button("Pause"), Qt::LeftButton);
+    QVERIFY2(!w_->StatusLabel()->text().contains("Paused"), qPrintable(w_->StatusLabel()->text()));
+    // A computation that cannot stop leaves Stop disabled.
+    w_->Action("Save all settings")->trigger();
+    QVERIFY(w_->Busy());
+    QVERIFY(!w_->Button("Stop")->isEnabled());
+    QVERIFY(WaitIdle());
+  }
+
+  void StatusFollowsPauseAndResume() {
+    // Idle: Pause holds the next run; a second press lets it run.
+    QTest::mouseClick(w_->Button("Pause"), Qt::LeftButton);
+    QVERIFY(w_->StatusLabel()->text().contains("Paused"));
+    QTest::mouseClick(w_->Button("Pause"), Qt::LeftButton);
+    QVERIFY2(!w_->StatusLabel()->text().contains("Paused"), qPrintable(w_->StatusLabel()->text()));
+    // A run started while paused says so; resumed, it says it runs.
+    QTest::mouseClick(w_->Button("Pause"), Qt::LeftButton);
+    QSignalSpy done(w_.get(), &MainWindow::ComputationFinished);
+    QTest::mouseClick(w_->Button("RunClamp"), Qt::LeftButton);
+    QVERIFY(w_->StatusLabel()->text().contains("paused", Qt::CaseInsensitive));
+    QTest::mouseClick(w_->Button("Pause"), Qt::LeftButton);
+    QVERIFY2(!w_->StatusLabel()->text().contains("paused", Qt::CaseInsensitive), qPrintable(w_->StatusLabel()->text()));
+    QVERIFY(done.wait(kRunTimeout));
+    QVERIFY(w_->StatusLabel()->text().startsWith("RunClamp: done"));
   }
 
   void VarToWriteDrawsOrSaves() {

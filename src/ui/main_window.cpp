@@ -32,6 +32,7 @@
 #include "fit/session_start.h"
 #include "fit/simplex.h"
 #include "io/column_file.h"
+#include "io/configuration_file.h"
 #include "io/defaults.h"
 #include "io/field_input.h"
 #include "io/kept_file.h"
@@ -956,18 +957,19 @@ void MainWindow::OpenParameterFile(const QString& path) {
   if (Busy()) return;
   ShowMemo(Memo::Params, true);
   const QFileInfo info(path);
-  // Sample files named in the parameter file are found beside it.
-  session_.workDir = QDir::toNativeSeparators(info.absolutePath()).toStdString();
-  session_.ParamFileName = QDir::toNativeSeparators(info.absoluteFilePath()).toStdString();
-  StartJob("Open *.id file", [this] { LoadParameterFile(session_); });
+  // Sample files named in the parameter file are found beside it. A file
+  // that is refused leaves the session (and the title) as they were.
+  const std::string file = QDir::toNativeSeparators(info.absoluteFilePath()).toStdString();
+  const std::string folder = QDir::toNativeSeparators(info.absolutePath()).toStdString();
+  StartJob("Open *.id file", [this, file, folder] { LoadConfigurationFile(session_, file, folder); });
 }
 
 void MainWindow::OpenNamedFile(const QString& name) {
   if (Busy()) return;
-  session_.workDir = session_.HomeDir;
   ShowMemo(Memo::Params, true);
-  session_.ParamFileName = name.toStdString();
-  StartJob("'" + name + "'", [this] { LoadParameterFile(session_); });
+  StartJob("'" + name + "'", [this, file = name.toStdString()] {
+    LoadConfigurationFile(session_, file, session_.HomeDir);
+  });
 }
 
 void MainWindow::ChooseSample(int k) {

@@ -411,13 +411,36 @@ class MainWindowTest : public QObject {
     QVERIFY(box);
     QVERIFY(box->text().contains("bad.id:3"));
     box->button(QMessageBox::Ok)->click();
+    // A format problem ("gL:0.1", no "=") refuses the whole file, as the command
+    // line does: file and line are shown, and nothing of the file is applied.
+    Load(Example("lyle_spikes.id"));
+    const QString title = w_->windowTitle();
+    const Session& s = w_->session();
+    const std::string file = s.ParamFileName;
+    const double Iind = s.run.Iind, gL = s.NP.gL;
+    const QString format = home_->filePath("format.id");
+    QFile g(format);
+    QVERIFY(g.open(QIODevice::WriteOnly));
+    g.write("CommonParametersFromFile\n  HH_type:='Chow';\n  If_I_V_or_g:=1;\nHodgkinPhysParameters\n"
+            "  gL:0.1;\nKeepParams=0\n  Iind:=5;\n");
+    g.close();
+    Load(format);
+    QVERIFY2(w_->LastError().contains("format.id:5: Bad format of input file"), qPrintable(w_->LastError()));
+    QCOMPARE(s.NP.HH_type, std::string("Lyle"));
+    QVERIFY(w_->Action("Lyle")->isChecked() && !w_->Action("Chow")->isChecked());
+    QCOMPARE(s.NP.gL, gL);
+    QCOMPARE(s.run.Iind, Iind);
+    QCOMPARE(s.ParamFileName, file);
+    QCOMPARE(w_->windowTitle(), title);
+    QVERIFY(w_->MemoWidget(Memo::Params)->toPlainText().contains("refused"));
     // A named file that is not in the home folder.
     QSignalSpy done(w_.get(), &MainWindow::ComputationFinished);
     w_->Action("'AP.id'")->trigger();
     QVERIFY(done.wait(kRunTimeout));
     QVERIFY(w_->LastError().contains("AP.id"));
     QVERIFY(w_->LastError().contains("does not exist"));
-    QVERIFY(w_->Action("'AP.id'")->isChecked());
+    QVERIFY(!w_->Action("'AP.id'")->isChecked());
+    QCOMPARE(w_->windowTitle(), title);
     // A restore with no backup.
     w_->Action("Restore previous settings")->trigger();
     QVERIFY(WaitIdle());

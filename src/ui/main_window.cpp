@@ -159,6 +159,7 @@ MainWindow::MainWindow(const QString& homeDir, QWidget* parent) : QMainWindow(pa
   actions_.value("'Quor_I.id'")->setVisible(false);
   actions_.value("'Quor.id'")->setVisible(false);
   SetBusy(false);
+  ApplySampleSettings();
   RefreshFromSession();
 
   drainTimer_ = new QTimer(this);
@@ -460,6 +461,7 @@ void MainWindow::BuildMenus() {
         session_.workDir = session_.HomeDir;
         session_.ParamFileName.clear();
         SetDefaultConfiguration(session_);
+        ApplySampleSettings();
         RefreshFromSession();
       },
       true);
@@ -482,7 +484,10 @@ void MainWindow::BuildMenus() {
     StartJob("Save all settings", [this] { SaveSettings(session_); });
   });
   AddItem(file, "Restore previous settings", [this] {
-    StartJob("Restore previous settings", [this] { RestoreSettings(session_); });
+    StartJob("Restore previous settings", [this] {
+      RestoreSettings(session_);
+      LoadSampleParameters(session_);  // what the next run applies first, shown
+    });
   });
 
   // ---- Parameters
@@ -724,6 +729,17 @@ void MainWindow::DrainNow() {
 
 // ---- Refresh ---------------------------------------------------------------------
 
+void MainWindow::ApplySampleSettings() {
+  // Every run first applies the selected sample's own settings (its file
+  // section, or the built-in sample's protocol); applied now, the fields show
+  // what the next run uses.
+  try {
+    LoadSampleParameters(session_);
+  } catch (const Error& e) {
+    ShowError(Q(e.what()));
+  }
+}
+
 void MainWindow::RefreshFromSession() { ApplyView(CorrespondParametersToTheForm(session_)); }
 
 void MainWindow::ApplyView(const FormView& v) {
@@ -961,7 +977,10 @@ void MainWindow::OpenParameterFile(const QString& path) {
   // that is refused leaves the session (and the title) as they were.
   const std::string file = QDir::toNativeSeparators(info.absoluteFilePath()).toStdString();
   const std::string folder = QDir::toNativeSeparators(info.absolutePath()).toStdString();
-  StartJob("Open *.id file", [this, file, folder] { LoadConfigurationFile(session_, file, folder); });
+  StartJob("Open *.id file", [this, file, folder] {
+    LoadConfigurationFile(session_, file, folder);
+    LoadSampleParameters(session_);  // what the next run applies first, shown
+  });
 }
 
 void MainWindow::OpenNamedFile(const QString& name) {
@@ -969,6 +988,7 @@ void MainWindow::OpenNamedFile(const QString& name) {
   ShowMemo(Memo::Params, true);
   StartJob("'" + name + "'", [this, file = name.toStdString()] {
     LoadConfigurationFile(session_, file, session_.HomeDir);
+    LoadSampleParameters(session_);
   });
 }
 
@@ -981,6 +1001,7 @@ void MainWindow::ChooseSample(int k) {
   }
   session_.samples.Smpl = SelectSample(checked, session_.samples.NSmpls);
   if (k == 0) session_.settings.FitPictureToExpData = false;
+  ApplySampleSettings();
   RefreshFromSession();
 }
 

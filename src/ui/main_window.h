@@ -110,6 +110,8 @@ class MainWindow : public QMainWindow {
   void OnJobFinished(const QString& what, const QString& error);
   void SetBusy(bool busy);
 
+  // The selected sample's settings, which the next run applies first.
+  void ApplySampleSettings();
   // Refresh from the session (CorrespondParametersToTheForm).
   void RefreshFromSession();
   void ApplyView(const FormView& v);

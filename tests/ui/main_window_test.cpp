@@ -146,14 +146,16 @@ class MainWindowTest : public QObject {
     QVERIFY(!w_->FitItem(FitRowByName("tau_m"))->isChecked());
     QVERIFY(!w_->FitItem(FitRowByName("b2NaR"))->isChecked());
 
-    // Fields and their units; 17 ms at 0.05 ms is 340 steps.
+    // Fields and their units: the protocol of built-in sample 1, which the
+    // first run applies (a step from rest to -40 mV; 10 ms at 0.05 ms is 200 steps).
     QVERIFY(w_->Field("Vh")->isVisible());
     QVERIFY(!w_->Field("Iind")->isVisible());
     QCOMPARE(w_->findChild<QLabel*>("caption_t_end")->text(), QString(" t_end, ms: "));
-    QCOMPARE(w_->Field("t_end")->value(), 17.0);
-    QCOMPARE(w_->session().run.NSteps, 340);
-    QCOMPARE(w_->StepsLabel()->text(), QString("NSteps = 340"));
-    QCOMPARE(w_->session().run.t_end, 0.017);
+    QCOMPARE(w_->Field("t_end")->value(), 10.0);
+    QCOMPARE(w_->Field("Vh")->value(), 20.0);
+    QCOMPARE(w_->session().run.NSteps, 200);
+    QCOMPARE(w_->StepsLabel()->text(), QString("NSteps = 200"));
+    QCOMPARE(w_->session().run.t_end, 0.01);
     ParamWindow* p = w_->Parameters();
     QVERIFY(!p->isVisible());
     QCOMPARE(p->Field("dt")->value(), 0.05);
@@ -243,6 +245,39 @@ class MainWindowTest : public QObject {
     QCOMPARE(v->PointCount(" V "), 1 + w_->session().run.NSteps / w_->session().run.n_Draw);
   }
 
+  void FieldsShowWhatTheNextRunUses() {
+    // At start-up, after choosing a sample, after "Default" and after opening
+    // a file: the fields are not changed by the run that follows.
+    auto check = [this](const char* when) {
+      const double tEnd = w_->Field("t_end")->value(), Vh = w_->session().run.Vh,
+                   tIind = w_->Field("t_Iind")->value(), Iind = w_->Field("Iind")->value();
+      const int32_t steps = w_->session().run.NSteps;
+      ClickAndWait("RunClamp");
+      QVERIFY2(w_->LastError().isEmpty(), qPrintable(w_->LastError()));
+      QVERIFY2(w_->Field("t_end")->value() == tEnd, when);
+      QVERIFY2(w_->session().run.Vh == Vh, when);
+      QVERIFY2(w_->Field("t_Iind")->value() == tIind, when);
+      QVERIFY2(w_->Field("Iind")->value() == Iind, when);
+      QVERIFY2(w_->session().run.iStep == steps, when);  // the run made the steps shown
+    };
+    QCOMPARE(w_->Field("Vh")->value(), 20.0);  // sample 1 steps from rest to -40 mV
+    check("start-up");
+    QCOMPARE(w_->Field("Vh")->value(), 20.0);
+    w_->SampleItem(3)->trigger();
+    QCOMPARE(w_->Field("Vh")->value(), 60.0);  // sample 3 steps from rest to 0 mV
+    check("sample 3");
+    QCOMPARE(w_->Field("Vh")->value(), 60.0);
+    w_->SampleItem(6)->trigger();
+    QCOMPARE(w_->Field("t_end")->value(), 5.0);
+    check("sample 6");
+    w_->Action("Default")->trigger();
+    check("Default");
+    Load(Example("two_samples.id"));
+    check("two_samples.id");
+    w_->SampleItem(2)->trigger();
+    check("two_samples.id, sample 2");
+  }
+
   void NoCleaningOverlaysRuns() {
     w_->Action("NoCleaning")->trigger();
     QVERIFY(w_->session().settings.NoCleaning);
@@ -280,8 +315,8 @@ class MainWindowTest : public QObject {
     // dt here recomputes the step count.
     Type(p->Field("dt"), "0.1");
     QCOMPARE(s.run.dt, 1e-4);
-    QCOMPARE(s.run.NSteps, 170);
-    QCOMPARE(w_->StepsLabel()->text(), QString("NSteps = 170"));
+    QCOMPARE(s.run.NSteps, 100);
+    QCOMPARE(w_->StepsLabel()->text(), QString("NSteps = 100"));
     Type(p->Field("n_Draw"), "7");
     QCOMPARE(s.run.n_Draw, 7);
 

@@ -136,6 +136,7 @@ MainWindow::MainWindow(const QString& homeDir, QWidget* parent) : QMainWindow(pa
     }
     ApplyMainFields(CorrespondParametersToTheForm(session_));
     UpdateStepCount();
+    if (name == "dt") ShowStepLimit();
   });
   connect(paramWindow_, &ParamWindow::RefreshRequested, this, [this] {
     if (Busy()) return;
@@ -212,7 +213,7 @@ QWidget* MainWindow::BuildControls() {
   AddField(form, " Vh-Vr, mV ", "Vh", 1, 5);
   AddField(form, " t_Iind, ms: ", "t_Iind", 2, 1);
   AddField(form, " t_end, ms: ", "t_end", 2, 1);
-  stepsLabel_ = new QLabel;
+  stepsLabel_ = new ElidedLabel;
   stepsLabel_->setObjectName("NSteps");
   form->addRow(QString(), stepsLabel_);
   AddField(form, " Freq_Iind, Hz ", "Freq_Iind", 2, 1);
@@ -646,6 +647,9 @@ void MainWindow::OnJobFinished(const QString& what, const QString& error) {
     SetStatus(what + ": stopped at t = " + QString::number(session_.run.t * 1000, 'f', 2) + " ms");
   else
     SetStatus(what + ": done in " + took);
+  // A run the step limit cut ends early; its charts end where it ended.
+  const std::string cut = StepLimitNote(session_.run);
+  if (error.isEmpty() && jobStoppable_ == Stoppable::Yes && !cut.empty()) SetStatus(statusLabel_->text() + "; " + Q(cut));
   if (!error.isEmpty()) ShowError(error);
   if (afterJob_) {
     auto after = std::move(afterJob_);
@@ -794,7 +798,16 @@ void MainWindow::ApplyMainFields(const FormView& v) {
   fields_.value("Vh")->setVisible(v.VhFieldVisible);
 }
 
-void MainWindow::UpdateStepCount() { stepsLabel_->setText(QString("NSteps = %1").arg(session_.run.NSteps)); }
+void MainWindow::UpdateStepCount() {
+  const QString cut = Q(StepLimitNote(session_.run));
+  stepsLabel_->setText(QString("NSteps = %1").arg(session_.run.NSteps) + (cut.isEmpty() ? "" : " (limit)"));
+  stepsLabel_->setToolTip(cut);
+}
+
+void MainWindow::ShowStepLimit() {
+  const std::string cut = StepLimitNote(session_.run);
+  if (!cut.empty()) SetStatus(Q(cut));
+}
 
 void MainWindow::UpdateTitle() {
   const QString file = session_.ParamFileName.empty() ? QString("Default") : QFileInfo(Q(session_.ParamFileName)).fileName();
@@ -862,7 +875,10 @@ void MainWindow::OnFieldEdited(const QString& name, double value) {
     RefreshFromSession();
     return;
   }
-  if (name == "t_end") UpdateStepCount();
+  if (name == "t_end") {
+    UpdateStepCount();
+    ShowStepLimit();
+  }
 }
 
 void MainWindow::OnVarChosen(int item) {

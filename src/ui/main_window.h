@@ -117,6 +117,8 @@ class MainWindow : public QMainWindow {
   void ApplyView(const FormView& v);
   void ApplyMainFields(const FormView& v);
   void UpdateStepCount();
+  // The step limit's note in the status line when it cuts the next run.
+  void ShowStepLimit();
   void UpdateTitle();
 
   // Controls.
@@ -159,8 +161,8 @@ class MainWindow : public QMainWindow {
   QWidget *voltageBox_ = nullptr, *currentBox_ = nullptr, *modelBox_ = nullptr, *gatesBox_ = nullptr;
   QWidget* memoColumn_ = nullptr;
   QPlainTextEdit *paramsMemo_ = nullptr, *simplexMemo_ = nullptr, *coeMemo_ = nullptr;
-  QLabel *timeLabel_ = nullptr, *stepsLabel_ = nullptr;
-  ElidedLabel *sampleLabel_ = nullptr, *statusLabel_ = nullptr;
+  QLabel* timeLabel_ = nullptr;
+  ElidedLabel *sampleLabel_ = nullptr, *statusLabel_ = nullptr, *stepsLabel_ = nullptr;
   QLabel *IindCaption_ = nullptr, *VhCaption_ = nullptr;
   QMap<QString, NumberField*> fields_;
   QMap<QString, QPushButton*> buttons_;

@@ -283,6 +283,45 @@ TEST_F(RunClampTest, ASecondRunCannotStartWhileOneIsInProgress) {
   EXPECT_NO_THROW(RunClamp(s));  // free again after the run
 }
 
+TEST(StepLimit, ARunCutByTheLimitSaysSoAndItsChartsEndWhereItEnds) {
+  // dt = 2^-14 s makes the quotients exact: 1e6 steps end at 61.03515625 s.
+  const double dt = 1.0 / 16384, limit = 61.03515625;
+  struct Case {
+    double t_end;
+    bool cut;
+    double end;  // s
+  };
+  for (const Case& c : {Case{0.017, false, 0.017}, Case{limit, false, limit}, Case{limit + dt, true, limit},
+                        Case{1e300, true, limit}}) {
+    SCOPED_TRACE(c.t_end);
+    Session s;
+    StartSession(s, test::TempDir().path().string());
+    s.SetDt(dt);
+    s.SetTEnd(c.t_end);
+    EXPECT_EQ(StepLimitCuts(s.run), c.cut);
+    EXPECT_EQ(RunEndTime(s.run), c.end);
+    const std::string note = StepLimitNote(s.run);
+    EXPECT_EQ(note.empty(), !c.cut) << note;
+    if (c.cut) {
+      EXPECT_NE(note.find("at most 1000000 steps and ends at t = 61035.16 ms"), std::string::npos) << note;
+    }
+    // The time axes of the charts that BeginRunPlot fixes end where the run ends.
+    struct Axes : RunObserver {
+      bool WantsPlot() const override { return true; }
+      void SetAxis(std::string_view chart, std::string_view axis, double, double max, std::string_view) override {
+        if (axis == "bottom") ends.push_back({std::string(chart), max});
+      }
+      std::vector<std::pair<std::string, double>> ends;
+    } axes;
+    s.SetObserver(&axes);
+    s.samples.Smpl = 0;
+    BeginRunPlot(s);
+    s.SetObserver(nullptr);
+    ASSERT_EQ(axes.ends.size(), 3u);
+    for (const auto& [chart, max] : axes.ends) EXPECT_EQ(max, c.end * 1000) << chart;
+  }
+}
+
 TEST(PeakFit, VertexOfTheParabola) {
   // y = 5 - (tau + 0.8 dt)^2 / dt^2 sampled at 0, -dt, -2 dt: vertex at -0.8 dt.
   const double dt = 5e-5;

@@ -278,6 +278,32 @@ class MainWindowTest : public QObject {
     check("two_samples.id, sample 2");
   }
 
+  void ARunCutByTheStepLimitSaysSoAndItsChartsEndWhereItEnds() {
+    Load(Example("passive_charging.id"));
+    Type(w_->Parameters()->Field("dt"), "0.001");  // ms
+    QCOMPARE(w_->session().run.dt, 1e-6);
+    Type(w_->Field("t_end"), "2000");  // 2000000 steps asked for
+    const QString note = "a run makes at most 1000000 steps and ends at t = 1000.00 ms";
+    QVERIFY2(w_->StatusLabel()->text().contains(note), qPrintable(w_->StatusLabel()->text()));
+    QCOMPARE(w_->StepsLabel()->text(), QString("NSteps = 1000000 (limit)"));
+    QVERIFY(w_->StepsLabel()->toolTip().contains(note));
+    // The run, held at its first step and stopped: its time axes were set for it.
+    QTest::mouseClick(w_->Button("Pause"), Qt::LeftButton);
+    QSignalSpy done(w_.get(), &MainWindow::ComputationFinished);
+    QTest::mouseClick(w_->Button("RunClamp"), Qt::LeftButton);
+    QTRY_COMPARE(w_->Chart(chart::kVoltage)->PointCount(" V "), 1);
+    QTest::mouseClick(w_->Button("Stop"), Qt::LeftButton);
+    QVERIFY(done.wait(kRunTimeout));
+    QVERIFY2(w_->StatusLabel()->text().contains(note), qPrintable(w_->StatusLabel()->text()));
+    QTest::mouseClick(w_->Button("Pause"), Qt::LeftButton);
+    for (const std::string_view c : {chart::kModelExp, chart::kGates1, chart::kGates2})
+      QCOMPARE(w_->Chart(c)->AxisRange("bottom").second, 1000.0);
+    // Within the limit: no note.
+    Type(w_->Field("t_end"), "100");
+    QCOMPARE(w_->StepsLabel()->text(), QString("NSteps = 100000"));
+    QVERIFY(w_->StepsLabel()->toolTip().isEmpty());
+  }
+
   void NoCleaningOverlaysRuns() {
     w_->Action("NoCleaning")->trigger();
     QVERIFY(w_->session().settings.NoCleaning);

@@ -9,7 +9,7 @@
 #include "core/error.h"
 #include "core/number_text.h"
 #include "fit/session_start.h"
-#include "io/load_sequence.h"
+#include "io/configuration_file.h"
 #include "io/param_set.h"
 
 namespace hhlab::cli {
@@ -96,22 +96,8 @@ void Configure(Session& s, const LoadOptions& o) {
   }
   StartSession(s, cwd, workDir);
   s.Seed(o.seed);
-  if (!o.paramFile.empty()) {
-    // A command-line path is relative to where the command was started.
-    s.ParamFileName = std::filesystem::absolute(o.paramFile).string();
-    LoadParameterFile(s);
-    // Read every sample's section once on a copy, so that a malformed section
-    // is reported now and not in the middle of a run or a fit.
-    Session check = s;
-    for (int k = 1; k <= check.samples.NSmpls && k < 20; ++k) {
-      check.samples.Smpl = k;
-      LoadSampleParameters(check);
-    }
-    if (!check.logs.FileNotes.empty()) {
-      const FileNote& n = check.logs.FileNotes.front();
-      throw InputError(n.message + " (\":\" must be followed by \"=\")", n.file, n.line);
-    }
-  }
+  // A command-line path is relative to where the command was started.
+  if (!o.paramFile.empty()) LoadConfigurationFile(s, std::filesystem::absolute(o.paramFile).string(), s.workDir);
   for (const std::string& a : o.sets) SetParameterAssignment(s, a);
   // They hold for every sample, over each sample's own settings.
   s.setOverrides = o.sets;

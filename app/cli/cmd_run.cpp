@@ -1,5 +1,6 @@
 // hhlab run: one run (or every sample's run) of a configuration, with its
 // summary and the files it writes.
+#include <algorithm>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -113,24 +114,34 @@ int Run(const RunOptions& o) {
   }
   if (o.perStep) s.run.IfWrite = 1;
 
-  ConsoleObserver console(s, "run");
-  s.SetObserver(&console);
   std::vector<SampleResult> results;
   double total = 0;
-  if (o.allSamples) {
-    if (o.writeMode != 0) throw InputError("--all-samples runs several samples; write one with --sample K");
-    for (int k = 1; k <= s.samples.NSmpls; ++k) {
-      s.samples.Smpl = k;
+  std::vector<std::string> notes;  // runs the step limit cut, each note once
+  auto noteCut = [&] {
+    const std::string n = StepLimitNote(s.run);  // t_end as the sample's settings left it
+    if (!n.empty() && std::find(notes.begin(), notes.end(), n) == notes.end()) notes.push_back(n);
+  };
+  {
+    ConsoleObserver console(s, "run");
+    s.SetObserver(&console);
+    if (o.allSamples) {
+      if (o.writeMode != 0) throw InputError("--all-samples runs several samples; write one with --sample K");
+      for (int k = 1; k <= s.samples.NSmpls; ++k) {
+        s.samples.Smpl = k;
+        const double R = RunClamp(s);
+        noteCut();
+        results.push_back({k, R, s.samples.sc_Simplex});
+        total += R / s.samples.sc_Simplex;
+      }
+    } else {
       const double R = RunClamp(s);
-      results.push_back({k, R, s.samples.sc_Simplex});
-      total += R / s.samples.sc_Simplex;
+      noteCut();
+      results.push_back({s.samples.Smpl, R, s.samples.sc_Simplex});
+      total = R / s.samples.sc_Simplex;
     }
-  } else {
-    const double R = RunClamp(s);
-    results.push_back({s.samples.Smpl, R, s.samples.sc_Simplex});
-    total = R / s.samples.sc_Simplex;
-  }
-  s.SetObserver(nullptr);
+    s.SetObserver(nullptr);
+  }  // the progress line is ended before the notes
+  for (const std::string& n : notes) std::cerr << "note: " << n << "\n";
   const std::vector<std::string> files = WrittenFiles(s, o);
   if (o.json)
     PrintJson(s, results, total, files, o.log);

@@ -128,6 +128,7 @@ double RunClamp(Session& s, OnStop onStop) {
     bool& flag;
     ~EndOfRun() { flag = false; }
   } endOfRun{s.run.runInProgress};
+  s.run.stopped = false;
 
   LoadSampleParameters(s);
   CheckSessionForRun(s);
@@ -184,7 +185,10 @@ double RunClamp(Session& s, OnStop onStop) {
     MeasureSpikes(s, nrn->S, phase);
     // Poll honours Pause. On Stop the open outputs are abandoned as the
     // exception leaves: the earlier files stay, no temporary remains.
-    if (!observer.Poll() && onStop == OnStop::EndEarly) throw Stopped(r.t);
+    if (!observer.Poll() && onStop == OnStop::EndEarly) {
+      r.stopped = true;
+      throw Stopped(r.t);
+    }
   } while (r.iStep < r.NSteps);
 
   const double RmsDev = lastCounted > 0 ? std::sqrt(sumSquares / lastCounted) : 0.0;

@@ -27,8 +27,9 @@ enum class OnStop {
 // cannot start with (CheckSessionForRun, a missing sample file), for output
 // files that cannot be written, a numeric Error at the first step whose
 // state is not finite (finite_state.h) or when the deviation is not, and
-// Stopped when it was stopped (OnStop::EndEarly). A run that throws commits
-// no output file: the earlier files of its outputs stay as they were.
+// Stopped when it was stopped (OnStop::EndEarly; s.run.stopped is then set).
+// A run that throws commits no output file: the earlier files of its outputs
+// stay as they were.
 double RunClamp(Session& s, OnStop onStop = OnStop::EndEarly);
 
 StepInputs StimulusTerms(Session& s);

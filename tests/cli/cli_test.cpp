@@ -156,6 +156,20 @@ TEST_F(Cli, BadInputIsReportedWithFileAndLine) {
   EXPECT_NE(r.err.find("nosuch.d"), std::string::npos) << r.err;
 }
 
+TEST_F(Cli, ARunCutByTheStepLimitSaysSo) {
+  // 1 s at dt = 0.5 us needs 2000000 steps; a run makes 1000000 and ends at 500 ms.
+  const std::string p = "run -p '" + Example("passive_charging.id") + "' --json --set dt=5e-7 ";
+  Result r = Hhlab(p + "--set t_end=1");
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.err.find("note: t_end = 1000.00 ms needs 2000000 steps of dt = 5e-07 s; a run makes at most 1000000 "
+                       "steps and ends at t = 500.00 ms"),
+            std::string::npos)
+      << r.err;
+  r = Hhlab(p + "--set t_end=0.5");  // exactly the limit: nothing cut
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.err.find("note:"), std::string::npos) << r.err;
+}
+
 TEST_F(Cli, SetRefusesUnknownNamesAndValuesOutOfRange) {
   Result r = Hhlab("run --set gNA=10");
   EXPECT_EQ(r.code, 2);

@@ -322,6 +322,7 @@ TEST_F(RunClampTest, AStoppedRunEndsAtOnceAndCommitsNoFile) {
     EXPECT_DOUBLE_EQ(e.t(), 40 * s.run.dt);
   }
   EXPECT_EQ(s.run.iStep, 40);
+  EXPECT_TRUE(s.run.stopped);  // what the window reads
   EXPECT_FALSE(s.run.runInProgress);
   EXPECT_EQ(test::ReadAll(dir.File("keep.dat")), before);
   EXPECT_EQ(test::ReadAll(dir.File(files[0] == "keep.dat" ? files[1] : files[0])), beforePerStep);
@@ -332,6 +333,7 @@ TEST_F(RunClampTest, AStoppedRunEndsAtOnceAndCommitsNoFile) {
   s.SetObserver(&late);
   EXPECT_NO_THROW(RunClamp(s, OnStop::Complete));
   EXPECT_EQ(s.run.iStep, s.run.NSteps);
+  EXPECT_FALSE(s.run.stopped);  // the last run's stop is not this one's
   EXPECT_NE(test::ReadAll(dir.File("keep.dat")), before);
   s.SetObserver(nullptr);
 }
@@ -360,6 +362,45 @@ TEST_F(RunClampTest, ASecondRunCannotStartWhileOneIsInProgress) {
   EXPECT_FALSE(s.run.runInProgress);
   s.SetObserver(nullptr);
   EXPECT_NO_THROW(RunClamp(s));  // free again after the run
+}
+
+TEST(StepLimit, ARunCutByTheLimitSaysSoAndItsChartsEndWhereItEnds) {
+  // dt = 2^-14 s makes the quotients exact: 1e6 steps end at 61.03515625 s.
+  const double dt = 1.0 / 16384, limit = 61.03515625;
+  struct Case {
+    double t_end;
+    bool cut;
+    double end;  // s
+  };
+  for (const Case& c : {Case{0.017, false, 0.017}, Case{limit, false, limit}, Case{limit + dt, true, limit},
+                        Case{1e300, true, limit}}) {
+    SCOPED_TRACE(c.t_end);
+    Session s;
+    StartSession(s, test::TempDir().path().string());
+    s.SetDt(dt);
+    s.SetTEnd(c.t_end);
+    EXPECT_EQ(StepLimitCuts(s.run), c.cut);
+    EXPECT_EQ(RunEndTime(s.run), c.end);
+    const std::string note = StepLimitNote(s.run);
+    EXPECT_EQ(note.empty(), !c.cut) << note;
+    if (c.cut) {
+      EXPECT_NE(note.find("at most 1000000 steps and ends at t = 61035.16 ms"), std::string::npos) << note;
+    }
+    // The time axes of the charts that BeginRunPlot fixes end where the run ends.
+    struct Axes : RunObserver {
+      bool WantsPlot() const override { return true; }
+      void SetAxis(std::string_view chart, std::string_view axis, double, double max, std::string_view) override {
+        if (axis == "bottom") ends.push_back({std::string(chart), max});
+      }
+      std::vector<std::pair<std::string, double>> ends;
+    } axes;
+    s.SetObserver(&axes);
+    s.samples.Smpl = 0;
+    BeginRunPlot(s);
+    s.SetObserver(nullptr);
+    ASSERT_EQ(axes.ends.size(), 3u);
+    for (const auto& [chart, max] : axes.ends) EXPECT_EQ(max, c.end * 1000) << chart;
+  }
 }
 
 TEST(PeakFit, VertexOfTheParabola) {

@@ -76,7 +76,7 @@ CurrentSweepWindow::CurrentSweepWindow(Session& s, const QString& name, const QS
 NumberField* CurrentSweepWindow::AddField(const QString& caption, const QString& name, int decimals, double increment) {
   auto* field = new NumberField(name, decimals, increment);
   auto* label = new QLabel(caption);
-  label->setObjectName("caption_" + name);
+  label->setObjectName("sweep_caption_" + name);  // unlike the main window's own "caption_" labels
   label->setBuddy(field);
   form_->addRow(label, field);
   return field;

@@ -48,7 +48,8 @@ SweepConsole::~SweepConsole() {
 
 void SweepConsole::Progress(double fraction, std::string_view what) {
   const double now = Now(), elapsed = now - start_;
-  if (elapsed < 1.0 || now - lastShown_ < 0.25) return;
+  // The end is always shown once the line is up.
+  if (elapsed < 1.0 || (now - lastShown_ < 0.25 && !(shown_ && fraction >= 1))) return;
   lastShown_ = now;
   std::string text = "hhlab " + command_ + ": " + std::string(what) + " " + FormatFixed(100 * fraction, 0, 0) + "%";
   if (fraction > 0 && fraction < 1)

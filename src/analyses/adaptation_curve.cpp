@@ -73,7 +73,7 @@ AdaptationCurve RunAdaptationCurve(Session& s, const SweepOptions& o) {
   const TrialFrame frame(s);
   RunObserver& observer = s.observer();
   TrialSweep<AdaptationPoint> sweep(
-      s, curve.planned, curve.seed, "Adaptation",
+      s, curve.planned, curve.seed, std::string(kAdaptationWhat),
       [step](Session& w, size_t i, AdaptationPoint& row) {
         w.run.Iind = static_cast<double>(i) * step;
         return RunAdaptationTrial(w, row);

@@ -19,6 +19,7 @@ namespace hhlab {
 inline constexpr std::string_view kAdaptationChart = "Form6: Adaptation";
 inline constexpr std::array<std::string_view, 5> kAdaptationSeries = {"first", "second", "third", "forth", "fifth"};
 inline constexpr std::string_view kAdaptationFile = "adaptation(I).dat";
+inline constexpr std::string_view kAdaptationWhat = "Adaptation";  // what its progress reports name
 
 // Spike record of a trial: entry 0 the time of the first spike (s), entry k
 // (1..9) the interval between spikes k and k+1 (s); 0 where none was seen.

@@ -80,7 +80,7 @@ FICurve RunFICurve(Session& s, const SweepOptions& o) {
   const double sgm_V = set.sgm_V / 1000;  // read once per sweep
   RunObserver& observer = s.observer();
   TrialSweep<FIPoint> sweep(
-      s, curve.planned, curve.seed, "f-I curve",
+      s, curve.planned, curve.seed, std::string(kFIWhat),
       [step, sgm_V](Session& w, size_t i, FIPoint& row) {
         w.run.Iind = static_cast<double>(i) * step;
         return RunFITrial(w, sgm_V, row);

@@ -17,6 +17,7 @@ namespace hhlab {
 inline constexpr std::string_view kFIChart = "Form5: Frequency-Current";
 inline constexpr std::string_view kFISeries = "nu(Iind)";
 inline constexpr std::string_view kFIFile = "v(Iind).dat";
+inline constexpr std::string_view kFIWhat = "f-I curve";  // what its progress reports name
 
 struct FIPoint {
   double Iind = 0;     // pA

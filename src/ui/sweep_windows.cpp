@@ -97,8 +97,8 @@ bool SweepWindows::Draw(const SeriesBatch& s) {
 }
 
 void SweepWindows::Progress(double fraction, const std::string& what) {
-  if (what == "f-I curve") fi_->ShowProgress(fraction);
-  if (what == "Adaptation") adapt_->ShowProgress(fraction);
+  if (what == kFIWhat) fi_->ShowProgress(fraction);
+  if (what == kAdaptationWhat) adapt_->ShowProgress(fraction);
 }
 
 void SweepWindows::Refresh() {

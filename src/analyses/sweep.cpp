@@ -1,6 +1,7 @@
 #include "analyses/sweep.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <exception>
@@ -23,16 +24,20 @@ void ReportProgress(RunObserver& observer, const SweepTask& task, size_t consume
   observer.Progress(points > 0 ? static_cast<double>(consumed) / static_cast<double>(points) : 1.0, task.What());
 }
 
-// What the trials of a worker thread see of the observer: Stop only. The
-// observer's other calls belong to the thread that consumes the results.
+// What the trials of a worker thread see of the observer: Stop only (the
+// user's, or the sweep's own when it has failed). The observer's other calls
+// belong to the thread that consumes the results.
 class StopOnlyObserver : public RunObserver {
  public:
-  explicit StopOnlyObserver(const RunObserver& parent) : parent_(parent) {}
-  bool Poll() override { return !parent_.StopRequested(); }
-  bool StopRequested() const override { return parent_.StopRequested(); }
+  StopOnlyObserver(const RunObserver& parent, const std::atomic<bool>& failed) : parent_(parent), failed_(failed) {}
+  bool Poll() override { return !StopRequested(); }
+  bool StopRequested() const override {
+    return failed_.load(std::memory_order_relaxed) || parent_.StopRequested();
+  }
 
  private:
   const RunObserver& parent_;
+  const std::atomic<bool>& failed_;
 };
 
 // Where each point stands, shared by the workers and the consumer under one lock.
@@ -84,7 +89,8 @@ size_t ThreadExecutor::Run(SweepTask& task, RunObserver& observer) {
   size_t next = 0, consumed = 0;
   bool stop = false;
   std::exception_ptr error;
-  StopOnlyObserver trialObserver(observer);
+  std::atomic<bool> failed{false};  // the trials in progress are abandoned
+  StopOnlyObserver trialObserver(observer, failed);
 
   auto work = [&] {
     try {
@@ -106,6 +112,7 @@ size_t ThreadExecutor::Run(SweepTask& task, RunObserver& observer) {
     } catch (...) {
       std::lock_guard lock(mutex);
       if (!error) error = std::current_exception();
+      failed = true;
       stop = true;
       progressed.notify_all();
     }
@@ -146,6 +153,7 @@ size_t ThreadExecutor::Run(SweepTask& task, RunObserver& observer) {
       }
     }
   } catch (...) {
+    failed = true;
     haltWorkers();
     for (std::thread& t : threads) t.join();
     throw;

@@ -29,9 +29,9 @@ class StreamTask : public SweepTask {
   size_t Points() const override { return results.size(); }
   uint64_t Seed() const override { return 42; }
   std::string What() const override { return "test"; }
-  std::unique_ptr<SweepWorker> NewWorker(RunObserver&) override {
+  std::unique_ptr<SweepWorker> NewWorker(RunObserver& trialObserver) override {
     ++workers;
-    return std::make_unique<Worker>(*this);
+    return std::make_unique<Worker>(*this, trialObserver);
   }
   void Consume(size_t i) override {
     consumedOn.insert(std::this_thread::get_id());
@@ -48,13 +48,22 @@ class StreamTask : public SweepTask {
   std::atomic<int> running{0}, mostRunning{0};
   std::atomic<size_t> completed{0};
   size_t slowPoint = SIZE_MAX, failingPoint = SIZE_MAX;
+  size_t pollingPoint = SIZE_MAX;       // polls its observer until told to stop (10 s at most)
+  std::atomic<bool> pollingRanOut{false};
   std::function<void(size_t)> onConsume;
 
  private:
   class Worker : public SweepWorker {
    public:
-    explicit Worker(StreamTask& t) : t_(t) {}
+    Worker(StreamTask& t, RunObserver& observer) : t_(t), observer_(observer) {}
     bool RunPoint(size_t i, uint64_t seed) override {
+      if (i == t_.pollingPoint) {
+        for (int k = 0; k < 10000; ++k) {
+          if (!observer_.Poll()) return false;
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        t_.pollingRanOut = true;
+      }
       const int now = ++t_.running;
       int seen = t_.mostRunning.load();
       while (now > seen && !t_.mostRunning.compare_exchange_weak(seen, now)) {}
@@ -74,6 +83,7 @@ class StreamTask : public SweepTask {
 
    private:
     StreamTask& t_;
+    RunObserver& observer_;
   };
 };
 
@@ -162,6 +172,15 @@ TEST(SweepExecutor, AnErrorEndsTheSweepAfterTheEarlierPoints) {
     EXPECT_THROW(ex->Run(task, observer), Error) << threads;
     EXPECT_LE(task.order.size(), 11u);
     for (size_t i = 0; i < task.order.size(); ++i) EXPECT_EQ(task.order[i], i);
+  }
+  // The trials still running when a point fails are abandoned, not waited for.
+  {
+    StreamTask task(4);
+    task.pollingPoint = 0;
+    task.failingPoint = 1;
+    StopAfter observer(SIZE_MAX);
+    EXPECT_THROW(ThreadExecutor(2).Run(task, observer), Error);
+    EXPECT_FALSE(task.pollingRanOut.load());
   }
   // A consumer that fails (a full disk) ends it too, without leaving a thread behind.
   StreamTask task(30);

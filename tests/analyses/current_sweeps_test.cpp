@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
+#include <filesystem>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -132,6 +134,7 @@ TEST(CurrentSweeps, TheRangeGivesTrunc_max_over_step_PlusOneCurrents) {
       EXPECT_DOUBLE_EQ(fi.points[i].Iind, k.currents[i]);
       EXPECT_DOUBLE_EQ(ad.points[i].Iind, k.currents[i]);
     }
+    ASSERT_TRUE(std::filesystem::exists(dir.File("v(Iind).dat")));  // written even when empty
     EXPECT_EQ(Lines(ReadAll(dir.File("v(Iind).dat"))).size(), k.currents.size());
     EXPECT_EQ(Lines(ReadAll(dir.File("adaptation(I).dat"))).size(), k.currents.size());
   }

@@ -159,6 +159,9 @@ class SweepWindowsTest : public QObject {
     QVERIFY(fi->Status()->text().startsWith("Done"));
     QCOMPARE(fi->ProgressBar()->value(), 1000);
     QVERIFY(fi->Button("Start")->isEnabled());
+    QDir().mkpath(HHLAB_SCREENSHOT_DIR);
+    QTest::qWait(100);  // the chart's own layout pass
+    QVERIFY(fi->grab().save(QString(HHLAB_SCREENSHOT_DIR) + "/frequency_current_window.png"));
     QTest::mouseClick(fi->Button("Clear"), Qt::LeftButton);
     QCOMPARE(fi->Chart()->PointCount("nu(Iind)"), 0);
 
@@ -174,6 +177,8 @@ class SweepWindowsTest : public QObject {
     for (const char* series : {"first", "second", "third", "forth", "fifth"})
       QCOMPARE(ad->Chart()->PointCount(series), 3);
     QCOMPARE(CrLfLines(home_->filePath("adaptation(I).dat")), 3);
+    QTest::qWait(100);
+    QVERIFY(ad->grab().save(QString(HHLAB_SCREENSHOT_DIR) + "/adaptation_window.png"));
   }
 
   void StopKeepsTheLinesSoFarAndRestoresTheStimulus() {

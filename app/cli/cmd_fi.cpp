@@ -63,7 +63,8 @@ void AddFiCommand(CLI::App& app, std::function<int()>& action) {
       "fi", "Frequency-current curve: one trial per current 0, step, ... up to --max; writes v(Iind).dat");
   AddSweepOptions(*cmd, o->sweep, 4);
   cmd->add_flag("--noise", o->noise, "Add the white-noise current of amplitude --sgm-v to every trial (IfNoise)");
-  cmd->add_option("--sgm-v", o->sgm_V, "Noise amplitude sgm_V, mV: the standard deviation of the membrane noise (default 2)");
+  cmd->add_option("--sgm-v", o->sgm_V, "Noise amplitude sgm_V, mV: the standard deviation of the membrane noise (default 2)")
+      ->check(CLI::NonNegativeNumber);
   cmd->callback([o, &action] { action = [o] { return Run(*o); }; });
 }
 

@@ -4,6 +4,8 @@
 #include <memory>
 
 #include "analyses/trial_frame.h"
+#include "core/error.h"
+#include "core/number_text.h"
 #include "core/numeric.h"
 #include "engine/object/factory.h"
 #include "engine/object/neuron.h"
@@ -71,6 +73,8 @@ FICurve RunFICurve(Session& s, const SweepOptions& o) {
   const double step = set.FI_Iind_step;
   FICurve curve;
   curve.planned = CurrentSweepPoints(set.FI_Iind_max, step);
+  if (set.IfNoise && !(set.sgm_V >= 0 && std::isfinite(set.sgm_V)))
+    throw InputError("sgm_V must be a finite number of mV, at least 0; it is " + FormatRoundTrip(set.sgm_V));
   curve.seed = set.seed;
   curve.threads = SweepThreads(o.threads);
   curve.file = s.PathInWorkDir(kFIFile);

@@ -91,6 +91,8 @@ TEST_F(SweepCli, BadInputExitsWith2AndANegativeRangeLeavesAnEmptyFile) {
   EXPECT_EQ(Hhlab("fi --step 0").code, 2);
   EXPECT_EQ(Hhlab("adapt --t-end -1").code, 2);
   EXPECT_EQ(Hhlab("fi --threads -2").code, 2);
+  EXPECT_EQ(Hhlab("fi --noise --sgm-v -1").code, 2);
+  EXPECT_EQ(Hhlab("fi --noise --sgm-v nan --max 0").code, 2);
   EXPECT_EQ(Hhlab("fi --dir no_such_dir").code, 2);
   const Result none = Hhlab("fi " + Calmar() + " --max -10");
   ASSERT_EQ(none.code, 0) << none.err;

@@ -101,3 +101,17 @@ TEST_F(SweepCli, BadInputExitsWith2AndANegativeRangeLeavesAnEmptyFile) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SweepCli, ALongSweepShowsItsProgressAndTheTimeLeft) {
+  // Some 6 million steps (the trials below rheobase end at 0.1 s): longer
+  // than the second after which the line appears.
+  const Result r = Hhlab("fi " + Calmar() + " --max 400 --step 1 --t-end 1 --threads 1");
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.err.find("hhlab fi: f-I curve "), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find(" s left"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("100%"), std::string::npos) << r.err;
+}
+
+}  // namespace

@@ -189,8 +189,8 @@ class SweepWindowsTest : public QObject {
     const int clamp = s.NP.If_I_V_or_g;
     FrequencyCurrentWindow* fi = OpenFi();
     QVERIFY(fi);
-    Type(fi->Field("Iind_step"), "0.5");  // 801 trials: many seconds
-    Type(fi->Field("t_end"), "200");
+    Type(fi->Field("Iind_step"), "0.5");  // 801 trials of 1 s: many seconds even on all cores
+    Type(fi->Field("t_end"), "1000");
     QSignalSpy done(w_.get(), &MainWindow::ComputationFinished);
     QTest::mouseClick(fi->Button("Start"), Qt::LeftButton);
     QVERIFY(w_->Busy());

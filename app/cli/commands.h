@@ -12,5 +12,7 @@ void AddRunCommand(CLI::App& app, std::function<int()>& action);
 void AddFitCommand(CLI::App& app, std::function<int()>& action);
 void AddSettingsCommand(CLI::App& app, std::function<int()>& action);
 void AddParamsCommand(CLI::App& app, std::function<int()>& action);
+void AddFiCommand(CLI::App& app, std::function<int()>& action);
+void AddAdaptCommand(CLI::App& app, std::function<int()>& action);
 
 }  // namespace hhlab::cli

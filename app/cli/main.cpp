@@ -20,6 +20,8 @@ int main(int argc, char** argv) {
   hhlab::cli::AddFitCommand(app, action);
   hhlab::cli::AddSettingsCommand(app, action);
   hhlab::cli::AddParamsCommand(app, action);
+  hhlab::cli::AddFiCommand(app, action);
+  hhlab::cli::AddAdaptCommand(app, action);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

@@ -34,6 +34,15 @@ struct Settings {
   bool FitPictureToExpData = false;          // main-menu check
   bool NoCleaning = false;                   // main-menu check
   int32_t VarToWrite = -1;                   // index of the "Var to write" item, -1 = none
+
+  // Current sweeps (frequency-current and adaptation windows).
+  double FI_Iind_max = 400;   // pA
+  double FI_Iind_step = 4;    // pA
+  double Ad_Iind_max = 400;   // pA
+  double Ad_Iind_step = 8;    // pA
+  bool IfNoise = false;       // white-noise current in the frequency-current trials
+  double sgm_V = 2;           // mV, standard deviation of the membrane noise it causes
+  uint64_t seed = 1;          // a sweep's points derive their random streams from it
 };
 
 }  // namespace hhlab

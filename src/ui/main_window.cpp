@@ -49,6 +49,7 @@
 #include "ui/number_field.h"
 #include "ui/param_window.h"
 #include "ui/run_chart.h"
+#include "ui/sweep_windows.h"
 #include "ui/time_chart_window.h"
 
 namespace hhlab::ui {
@@ -107,11 +108,22 @@ MainWindow::MainWindow(const QString& homeDir, QWidget* parent) : QMainWindow(pa
   setObjectName("MainWindow");
   computation_ = new Computation(this);
   connect(computation_, &Computation::Finished, this, &MainWindow::OnJobFinished);
+  // SetBusy runs before the job is handed over: the job's name is known here.
+  connect(computation_, &Computation::Started, this, [this](const QString& what) {
+    buttons_.value("Stop")->setEnabled(jobStoppable_ == Stoppable::Yes);
+    sweeps_->SetBusy(true, what);
+  });
 
   // Start-up: the defaults, the built-in configuration and the fit table.
   const QString home = homeDir.isEmpty() ? QDir::currentPath() : homeDir;
   StartSession(session_, QDir::toNativeSeparators(home).toStdString());
   session_.SetObserver(&observer_);
+  sweeps_ = new SweepWindows(
+      session_, observer_, [this](const QString& what, std::function<void()> job) { StartJob(what, std::move(job), {}, Stoppable::Yes); },
+      this);
+  connect(sweeps_, &SweepWindows::TEndChanged, this, [this] {
+    if (!Busy()) RefreshFromSession();
+  });
 
   auto* central = new QWidget;
   auto* outer = new QHBoxLayout(central);
@@ -276,6 +288,10 @@ QWidget* MainWindow::BuildControls() {
                     paramWindow_->raise();
                   }),
                   3, 1);
+  grid->addWidget(sweeps_->FiButton(), 4, 0);
+  grid->addWidget(sweeps_->AdaptationButton(), 4, 1);
+  buttons_.insert(sweeps_->FiButton()->text(), sweeps_->FiButton());
+  buttons_.insert(sweeps_->AdaptationButton()->text(), sweeps_->AdaptationButton());
   layout->addLayout(grid);
 
   // The RunClamp button's pop-up: the second sample menu.
@@ -662,6 +678,7 @@ void MainWindow::OnJobFinished(const QString& what, const QString& error) {
   // A run the step limit cut ends early; its charts end where it ended.
   const std::string cut = StepLimitNote(session_.run);
   if (error.isEmpty() && jobStoppable_ == Stoppable::Yes && !cut.empty()) SetStatus(statusLabel_->text() + "; " + Q(cut));
+  sweeps_->Finished(what, error);
   if (!error.isEmpty()) ShowError(error);
   if (afterJob_) {
     auto after = std::move(afterJob_);
@@ -688,6 +705,7 @@ void MainWindow::SetBusy(bool busy) {
   paramWindow_->setEnabled(!busy);
   paramsMemo_->setReadOnly(busy || !typingParams_);
   buttons_.value("Stop")->setEnabled(busy && jobStoppable_ == Stoppable::Yes);
+  sweeps_->SetBusy(busy, computation_->What());
 }
 
 void MainWindow::DrainNow() {
@@ -702,6 +720,7 @@ void MainWindow::DrainNow() {
       timeChart_->AddPoints(s.points);
       continue;
     }
+    if (sweeps_->Draw(s)) continue;
     RunChart* chart = charts_.value(Q(s.chart));
     if (!chart) continue;
     const QString series = Q(s.series);
@@ -737,9 +756,11 @@ void MainWindow::DrainNow() {
     }
   }
   if (b.progress) SetStatus(QString("%1 %2%").arg(Q(b.progress->second)).arg(qRound(100 * b.progress->first)));
+  if (b.progress) sweeps_->Progress(b.progress->first, b.progress->second);
   for (int i = 0; i < b.beeps; ++i) QApplication::beep();
   for (RunChart* c : charts_) c->Refresh();
   timeChart_->Refresh();
+  sweeps_->Refresh();
   observer_.Recycle(std::move(b));
 }
 

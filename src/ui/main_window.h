@@ -44,6 +44,7 @@ class MessagesWindow;
 class NumberField;
 class ParamWindow;
 class RunChart;
+class SweepWindows;
 class TimeChartWindow;
 
 class MainWindow : public QMainWindow {
@@ -76,6 +77,7 @@ class MainWindow : public QMainWindow {
   ParamWindow* Parameters() const { return paramWindow_; }
   TimeChartWindow* TimeChart() const { return timeChart_; }
   MessagesWindow* Messages() const { return messages_; }
+  SweepWindows* Sweeps() const { return sweeps_; }
   QString LastError() const { return lastError_; }
   GuiObserver& observer() { return observer_; }
   // Wall time of the last computation on the worker thread, s.
@@ -182,6 +184,7 @@ class MainWindow : public QMainWindow {
   ParamWindow* paramWindow_ = nullptr;
   TimeChartWindow* timeChart_ = nullptr;
   MessagesWindow* messages_ = nullptr;
+  SweepWindows* sweeps_ = nullptr;  // the f-I and adaptation windows
 };
 
 }  // namespace hhlab::ui

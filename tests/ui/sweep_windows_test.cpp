@@ -89,7 +89,7 @@ class SweepWindowsTest : public QObject {
     QCOMPARE(fi->windowTitle(), QString("Form5: Frequency-Current"));
     QCOMPARE(fi->Field("Iind_max")->value(), 400.0);
     QCOMPARE(fi->Field("Iind_step")->value(), 4.0);
-    QCOMPARE(fi->Field("t_end")->value(), 17.0);  // the session's t_end, in ms
+    QCOMPARE(fi->Field("t_end")->value(), w_->session().run.t_end * 1000);  // the session's t_end, in ms
     QCOMPARE(fi->Chart()->AxisTitle("bottom"), QString("Iind, pA"));
     QCOMPARE(fi->Chart()->AxisTitle("left"), QString("nu, Hz"));
     QCOMPARE(fi->Chart()->AxisRange("left").second, 200.0);

@@ -56,8 +56,8 @@ void Configure(Session& s, const LoadOptions& o) {
     // Read every sample's section once on a copy, so that a malformed section
     // is reported now and not in the middle of a run or a fit.
     Session check = s;
-    for (int k = 1; k <= check.samples.NSmpls && k < 20; ++k) {
-      check.samples.Smpl = k;
+    for (int k = 1; k <= check.inputs().samples.NSmpls && k < 20; ++k) {
+      check.inputs().samples.Smpl = k;
       LoadSampleParameters(check);
     }
     if (!check.logs.FileNotes.empty()) {
@@ -67,10 +67,10 @@ void Configure(Session& s, const LoadOptions& o) {
   }
   for (const std::string& a : o.sets) SetParameterAssignment(s, a);
   if (o.sample >= 0) {
-    if (o.sample > s.samples.NSmpls)
+    if (o.sample > s.inputs().samples.NSmpls)
       throw InputError("--sample " + std::to_string(o.sample) + ": the configuration has " +
-                       std::to_string(s.samples.NSmpls) + " sample(s)");
-    s.samples.Smpl = o.sample;
+                       std::to_string(s.inputs().samples.NSmpls) + " sample(s)");
+    s.inputs().samples.Smpl = o.sample;
   }
 }
 
@@ -94,7 +94,7 @@ bool ConsoleObserver::Poll() {
   if (now - start_ < 1.0 || now - lastShown_ < 0.25) return true;
   lastShown_ = now;
   const RunGlobals& r = s_.run;
-  Show("hhlab " + what_ + ": sample " + std::to_string(s_.samples.Smpl) + ", t = " +
+  Show("hhlab " + what_ + ": sample " + std::to_string(s_.inputs().samples.Smpl) + ", t = " +
        FormatFixed(r.t * 1000, 0, 1) + " of " + FormatFixed(r.t_end * 1000, 0, 1) + " ms");
   return true;
 }

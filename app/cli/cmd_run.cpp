@@ -35,7 +35,7 @@ struct SampleResult {
 std::vector<std::string> WrittenFiles(const Session& s, const RunOptions& o) {
   std::vector<std::string> files;
   if (o.writeMode != 0) files.push_back(s.PathInWorkDir(o.output));
-  if (o.perStep) files.push_back(s.PathInWorkDir(s.samples.SmplFile[s.samples.Smpl] + "at"));
+  if (o.perStep) files.push_back(s.PathInWorkDir(s.inputs().samples.SmplFile[s.inputs().samples.Smpl] + "at"));
   return files;
 }
 
@@ -110,16 +110,16 @@ int Run(const RunOptions& o) {
   double total = 0;
   if (o.allSamples) {
     if (o.writeMode != 0) throw InputError("--all-samples runs several samples; write one with --sample K");
-    for (int k = 1; k <= s.samples.NSmpls; ++k) {
-      s.samples.Smpl = k;
+    for (int k = 1; k <= s.inputs().samples.NSmpls; ++k) {
+      s.inputs().samples.Smpl = k;
       const double R = RunClamp(s);
-      results.push_back({k, R, s.samples.sc_Simplex});
-      total += R / s.samples.sc_Simplex;
+      results.push_back({k, R, s.inputs().samples.sc_Simplex});
+      total += R / s.inputs().samples.sc_Simplex;
     }
   } else {
     const double R = RunClamp(s);
-    results.push_back({s.samples.Smpl, R, s.samples.sc_Simplex});
-    total = R / s.samples.sc_Simplex;
+    results.push_back({s.inputs().samples.Smpl, R, s.inputs().samples.sc_Simplex});
+    total = R / s.inputs().samples.sc_Simplex;
   }
   s.SetObserver(nullptr);
   const std::vector<std::string> files = WrittenFiles(s, o);

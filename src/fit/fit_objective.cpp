@@ -14,10 +14,10 @@ double FitObjective(Session& s, const FitPoint& x) {
   }
   ScatterFitVector(s);
   double sum = 0;
-  for (int k = 1; k <= s.samples.NSmpls; ++k) {
-    s.samples.Smpl = k;
+  for (int k = 1; k <= s.inputs().samples.NSmpls; ++k) {
+    s.inputs().samples.Smpl = k;
     const double R = RunClamp(s);  // applies sample k's protocol, sc_Simplex among it
-    sum += R / s.samples.sc_Simplex;
+    sum += R / s.inputs().samples.sc_Simplex;
   }
   return sum;
 }

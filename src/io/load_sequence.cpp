@@ -32,7 +32,7 @@ void LoadParameterFile(Session& s) {
 }
 
 void LoadSampleParameters(Session& s) {
-  const int k = s.samples.Smpl;
+  const int k = s.inputs().samples.Smpl;
   if (s.ParamFileName.empty()) {
     ApplyBuiltinSample(s, k, s.settings.FitIon);
     return;

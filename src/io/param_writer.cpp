@@ -77,13 +77,13 @@ std::vector<std::string> SaveParameterFile(const Session& s, const std::string& 
   // Each sample's section holds what its own settings change, replayed in
   // order from the configuration as it stands: the load applies them the same way.
   Session replay = s;
-  const int samples = s.samples.NSmpls < kMaxFileSamples ? s.samples.NSmpls : kMaxFileSamples;
+  const int samples = s.inputs().samples.NSmpls < kMaxFileSamples ? s.inputs().samples.NSmpls : kMaxFileSamples;
   for (int k = 1; k <= samples; ++k) {
     Session next = replay;
-    next.samples.Smpl = k;
+    next.inputs().samples.Smpl = k;
     LoadSampleParameters(next);
     body.push_back(SampleSectionMarkers(k).first);
-    body.push_back("  " + std::string(kSampleFileKey) + ":='" + SampleName(next.samples.SmplFile[k]) + "';");
+    body.push_back("  " + std::string(kSampleFileKey) + ":='" + SampleName(next.inputs().samples.SmplFile[k]) + "';");
     for (const ParamInfo& p : ParamTable())
       if (Writable(p) && !SameValue(p, next, replay))
         if (std::string a = Assignment(p, next); !a.empty()) body.push_back("  " + a);

@@ -934,7 +934,7 @@ void MainWindow::ChooseSample(int k) {
     sampleItems_[j]->setChecked(j == k);
     samplePopupItems_[j]->setChecked(j == k);
   }
-  session_.samples.Smpl = SelectSample(checked, session_.samples.NSmpls);
+  session_.inputs().samples.Smpl = SelectSample(checked, session_.inputs().samples.NSmpls);
   if (k == 0) session_.settings.FitPictureToExpData = false;
   RefreshFromSession();
 }

@@ -55,7 +55,7 @@ class RunClampTest : public ::testing::Test {
     SetNrnPars(s.NP);
     s.NP.IfBlockNa = s.NP.IfBlockK = s.NP.IfBlockPass = 0;
     s.NP.If_I_V_or_g = 2;
-    s.samples.Smpl = 0;
+    s.inputs().samples.Smpl = 0;
     s.run.Iind = Iind_pA;
     s.run.Freq_Iind = 0;
     s.run.t_IindShift = 0;
@@ -68,14 +68,14 @@ class RunClampTest : public ::testing::Test {
 };
 
 TEST_F(RunClampTest, BuiltInConfigurationComparesWithItsSamples) {
-  ASSERT_EQ(s.samples.NSmpls, 10);
+  ASSERT_EQ(s.inputs().samples.NSmpls, 10);
   double sum = 0;
   for (int k = 1; k <= 10; ++k) {
-    s.samples.Smpl = k;
+    s.inputs().samples.Smpl = k;
     const double R = RunClamp(s);
     EXPECT_TRUE(std::isfinite(R)) << "sample " << k;
     EXPECT_GE(R, 0);
-    sum += R / s.samples.sc_Simplex;
+    sum += R / s.inputs().samples.sc_Simplex;
   }
   // The built-in slow-Na model is not the squid Na the data were computed
   // from: the summed deviation is finite and clearly above zero.
@@ -83,7 +83,7 @@ TEST_F(RunClampTest, BuiltInConfigurationComparesWithItsSamples) {
   EXPECT_LT(sum, 1e3);
   // Sample 5 compares a flat line with the model held at rest, where only the
   // small resting slow-Na conductance remains.
-  s.samples.Smpl = 5;
+  s.inputs().samples.Smpl = 5;
   EXPECT_LT(RunClamp(s), 1e-3);
 }
 
@@ -105,10 +105,10 @@ TEST_F(RunClampTest, DeviationCountsStepsAfterTheOnsetBelowRow10000) {
   CalmarCurrentClamp(0);  // at rest: the model value V - Vrest stays 0
   // Sample 12 has no built-in settings: it keeps the file named here. A
   // constant recording 1 mV above rest.
-  s.samples.Smpl = 12;
-  s.samples.SmplFile[12] = dir.Write("const.d", "0 0.001\r\n1000 0.001\r\n");
-  s.samples.scx_Smpl = 0.001;
-  s.samples.scy_Smpl = 1;
+  s.inputs().samples.Smpl = 12;
+  s.inputs().samples.SmplFile[12] = dir.Write("const.d", "0 0.001\r\n1000 0.001\r\n");
+  s.inputs().samples.scx_Smpl = 0.001;
+  s.inputs().samples.scy_Smpl = 1;
   s.run.t_IindShift = 0.005;  // steps 1..100 do not count
   s.SetTEnd(0.01);
   const double c = 0.001;

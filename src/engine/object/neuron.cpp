@@ -15,7 +15,7 @@ void TNeuron::SetProperties(const NeuronProperties& p) {
   PropertiesChanged();
 }
 
-TCondBasedNrn::TCondBasedNrn(Session& session) : TNeuron(session) {
+TCondBasedNrn::TCondBasedNrn(const NeuronBinding& binding) : TNeuron(binding) {
   for (auto& slot : slots_) slot = std::make_unique<TNullChannel>(*this);
 }
 

@@ -1,6 +1,6 @@
 #include "engine/object/neuron.h"
 
-#include "engine/object/rest_solver.h"
+#include "engine/kinetics/rest_solver.h"
 
 namespace hhlab {
 

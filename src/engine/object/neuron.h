@@ -10,6 +10,7 @@
 #include "core/neuron_state.h"
 #include "core/inputs.h"
 #include "core/threshold_tables.h"
+#include "engine/kinetics/reversals.h"
 #include "engine/object/channel.h"
 
 namespace hhlab {
@@ -81,9 +82,6 @@ enum Slot : int {
   kSlotBst = 12,
   kSlotCount = 13,
 };
-
-// Fixed Ca reversal of the CaH and CaT channels, V.
-inline constexpr double kVCa = 0.12;
 
 class TCondBasedNrn : public TNeuron {
  public:

@@ -1,11 +1,11 @@
 // K currents of the procedural engine: delayed rectifier, M-type, A-type and
 // the slowly inactivating KD.
 #include "core/family.h"
-#include "engine/object/channels_chow.h"
-#include "engine/object/channels_cummins.h"
-#include "engine/object/channels_destexhe.h"
-#include "engine/object/channels_lyle.h"
-#include "engine/object/channels_migliore.h"
+#include "engine/kinetics/chow.h"
+#include "engine/kinetics/cummins.h"
+#include "engine/kinetics/destexhe.h"
+#include "engine/kinetics/lyle.h"
+#include "engine/kinetics/migliore.h"
 #include "engine/procedural/currents.h"
 #include "engine/procedural/kinetics_generic.h"
 #include "engine/procedural/kinetics_migliore.h"

@@ -1,10 +1,10 @@
 // Fast and slow Na currents of the procedural engine.
 #include "core/family.h"
-#include "engine/object/channels_calmar.h"
-#include "engine/object/channels_chow.h"
-#include "engine/object/channels_cummins.h"
-#include "engine/object/channels_lyle.h"
-#include "engine/object/channels_migliore.h"
+#include "engine/kinetics/calmar.h"
+#include "engine/kinetics/chow.h"
+#include "engine/kinetics/cummins.h"
+#include "engine/kinetics/lyle.h"
+#include "engine/kinetics/migliore.h"
 #include "engine/procedural/currents.h"
 
 namespace hhlab {

@@ -5,7 +5,6 @@
 
 #include "core/error.h"
 #include "core/session_run.h"
-#include "engine/object/factory.h"
 #include "engine/procedural/dispatch.h"
 #include "engine/procedural/rest_state.h"
 #include "engine/procedural/threshold.h"

@@ -1,7 +1,7 @@
 #include "engine/procedural/rest_state.h"
 
 #include "core/family.h"
-#include "engine/object/rest_solver.h"
+#include "engine/kinetics/rest_solver.h"
 #include "engine/procedural/conductance_sum.h"
 #include "engine/procedural/currents.h"
 #include "engine/procedural/steady_state.h"

@@ -3,11 +3,11 @@
 #include <cmath>
 
 #include "core/family.h"
-#include "engine/object/channel_ahp.h"
-#include "engine/object/channels_chow.h"
-#include "engine/object/channels_destexhe.h"
-#include "engine/object/channels_lyle.h"
-#include "engine/object/channels_migliore.h"
+#include "engine/kinetics/ahp.h"
+#include "engine/kinetics/chow.h"
+#include "engine/kinetics/destexhe.h"
+#include "engine/kinetics/lyle.h"
+#include "engine/kinetics/migliore.h"
 #include "engine/procedural/kinetics_generic.h"
 #include "engine/procedural/stimulus.h"
 

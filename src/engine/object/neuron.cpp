@@ -4,12 +4,6 @@
 
 namespace hhlab {
 
-Order OrderOf(const std::string& HH_order) {
-  if (HH_order == "1-point") return Order::OnePoint;
-  if (HH_order == "2-points") return Order::TwoPoints;
-  return Order::None;
-}
-
 void TNeuron::SetProperties(const NeuronProperties& p) {
   P = p;
   PropertiesChanged();
@@ -19,7 +13,7 @@ TCondBasedNrn::TCondBasedNrn(const NeuronBinding& binding) : TNeuron(binding) {
   for (auto& slot : slots_) slot = std::make_unique<TNullChannel>(*this);
 }
 
-void TCondBasedNrn::PropertiesChanged() { order_ = OrderOf(P.HH_order); }
+void TCondBasedNrn::PropertiesChanged() { order_ = DispatchOf(P).order; }
 
 void TCondBasedNrn::Init() {
   S.V = P.Vrest;

@@ -6,18 +6,19 @@
 #include <array>
 #include <memory>
 
+#include "core/inputs.h"
+#include "core/model.h"
 #include "core/neuron_properties.h"
 #include "core/neuron_state.h"
-#include "core/inputs.h"
 #include "core/threshold_tables.h"
 #include "engine/kinetics/reversals.h"
 #include "engine/object/channel.h"
 
 namespace hhlab {
 
-// Integration scheme, resolved from HH_order when the neuron is created.
-enum class Order { OnePoint, TwoPoints, None };
-Order OrderOf(const std::string& HH_order);
+// Integration scheme, resolved from HH_order when the neuron takes its
+// record (the compartments of the Model's dispatch, shared by both engines).
+using Order = Compartments;
 
 // Where a neuron reads its clock (t and dt, s) and the threshold tables, and
 // leaves the interval of a spike its threshold detector registers: the

@@ -7,7 +7,7 @@
 
 #include "core/session.h"
 #include "engine/object/presets.h"
-#include "fit/session_start.h"
+#include "workbench/session_start.h"
 
 namespace hhlab::bench {
 

@@ -8,7 +8,7 @@
 
 #include "core/error.h"
 #include "core/number_text.h"
-#include "fit/session_start.h"
+#include "workbench/session_start.h"
 #include "io/load_sequence.h"
 #include "io/param_set.h"
 

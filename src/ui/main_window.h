@@ -17,7 +17,7 @@
 #include "core/fit_state.h"
 #include "core/sample_set.h"
 #include "core/session.h"
-#include "io/form_view.h"
+#include "workbench/form_view.h"
 #include "ui/gui_observer.h"
 
 class QAction;

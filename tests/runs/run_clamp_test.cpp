@@ -11,7 +11,7 @@
 
 #include "core/error.h"
 #include "engine/object/presets.h"
-#include "fit/session_start.h"
+#include "workbench/session_start.h"
 #include "io/load_sequence.h"
 #include "io/selected_value.h"
 #include "runs/run_plot.h"

@@ -13,7 +13,7 @@
 
 #include "core/session_run.h"
 #include "engine/object/presets.h"
-#include "fit/session_start.h"
+#include "workbench/session_start.h"
 #include "io/selected_value.h"
 #include "runs/run_clamp.h"
 #include "support/sessions.h"

@@ -1,4 +1,4 @@
-#include "io/form_view.h"
+#include "workbench/form_view.h"
 
 #include <algorithm>
 

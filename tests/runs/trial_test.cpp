@@ -13,11 +13,11 @@
 
 #include "core/session_run.h"
 #include "engine/object/presets.h"
-#include "workbench/session_start.h"
 #include "io/selected_value.h"
 #include "runs/run_clamp.h"
 #include "support/sessions.h"
 #include "support/temp_dir.h"
+#include "workbench/session_start.h"
 
 namespace hhlab {
 namespace {

@@ -9,6 +9,7 @@
 #include <CLI/CLI.hpp>
 
 #include "core/session.h"
+#include "stop_signals.h"
 
 namespace hhlab::cli {
 
@@ -19,7 +20,11 @@ struct LoadOptions {
   int sample = -1;                   // --sample K; -1 = the configuration's own choice
   std::string dir;                   // --dir DIR: working directory
   unsigned long long seed = 1;       // --seed N
+  std::string noise = "conductance"; // --noise KIND: which input carries the noise
 };
+
+// "conductance" or "current", the command line's names of the noise list.
+const char* NoiseName(NoiseKind kind);
 
 void AddLoadOptions(CLI::App& cmd, LoadOptions& o);
 
@@ -28,18 +33,21 @@ void AddLoadOptions(CLI::App& cmd, LoadOptions& o);
 void Configure(Session& s, const LoadOptions& o);
 
 // Writes "progress" on stderr once an operation has taken about a second,
-// and relays the fit log to stdout while a fit runs.
+// and relays the fit log to stdout while a fit runs. While it observes,
+// SIGINT and SIGTERM ask the operation to stop (stop_signals.h).
 class ConsoleObserver : public RunObserver {
  public:
   // echoFitLog: where the fit log's lines go as they come (nullptr: nowhere).
   ConsoleObserver(const Session& s, std::string what, std::ostream* echoFitLog = nullptr);
   ~ConsoleObserver() override;
   bool Poll() override;
+  bool StopRequested() const override;
   void MemoLine(Memo memo, std::string_view line) override;
   void Progress(double fraction, std::string_view what) override;
 
  private:
   void Show(const std::string& text);
+  StopOnSignals stopOnSignals_;
   const Session& s_;
   std::string what_;
   std::ostream* echoFitLog_;
@@ -51,6 +59,9 @@ class ConsoleObserver : public RunObserver {
 
 // A number for JSON: null when not finite.
 std::string JsonNumber(double v);
+// A JSON string. Text that is not UTF-8 (a file name in another encoding)
+// keeps the JSON valid: each byte that is not part of a well-formed UTF-8
+// sequence becomes U+FFFD, the replacement character ("\ufffd").
 std::string JsonString(const std::string& v);
 
 }  // namespace hhlab::cli

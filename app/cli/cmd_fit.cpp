@@ -2,6 +2,7 @@
 // sample of the configuration.
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,9 +10,12 @@
 #include "commands.h"
 #include "core/error.h"
 #include "core/number_text.h"
+#include "core/stopped.h"
 #include "fit/fit_table.h"
 #include "fit/simplex.h"
+#include "io/param_check.h"
 #include "io/param_writer.h"
+#include "io/value_text.h"
 
 namespace hhlab::cli {
 
@@ -64,26 +68,21 @@ int Fit(const FitOptions& o) {
   s.settings.Tolerance = o.tolerance;
   s.fit.NMAX = o.maxEvals;
 
-  // The deviation at the start point, on a copy so that the fit starts from
-  // the configuration as loaded.
-  double start = 0;
-  if (s.fit.NFit >= 1 && s.fit.NFit <= kMaxFit) {
-    Session probe = s;
-    GatherFitVector(probe);
-    start = FitObjective(probe, probe.fit.FitVec);
-  }
-
   ConsoleObserver console(s, "fit", o.json ? &std::cerr : &std::cout);
   s.SetObserver(&console);
   const SimplexOutcome outcome = SimplexFit(s);
   s.SetObserver(nullptr);
+  // Ended by SIGINT or SIGTERM: nothing is saved.
+  if (StopSignal() != 0) throw Stopped(s.run.t);
 
   std::vector<std::string> set;
   if (!o.save.empty() && outcome != SimplexOutcome::NmaxExceeded) set = SaveParameterFile(s, s.PathInWorkDir(o.save));
 
   const FitState& f = s.fit;
+  const double start = f.StartF;
   if (o.json) {
     std::cout << "{\"outcome\":" << JsonString(OutcomeText(outcome)) << ",\"evaluations\":" << f.nfunk
+              << ",\"seed\":" << s.seed() << ",\"noise\":" << JsonString(NoiseName(s.settings.noise))
               << ",\"start\":" << JsonNumber(start) << ",\"best\":" << JsonNumber(f.BestF) << ",\"parameters\":{";
     for (int j = 1; j <= f.NFit; ++j)
       std::cout << (j > 1 ? "," : "") << JsonString(std::string(FitRowName(f.FitRowOf[j]))) << ":"
@@ -124,7 +123,13 @@ void AddFitCommand(CLI::App& app, std::function<int()>& action) {
                   "Parameter to fit (a fit-table name: tau_m ro gNaR a1NaR ... VK); repeatable. Without it the "
                   "default marks: gNaR, a1-3NaR, b1NaR, b3NaR, c1NaR, c3NaR, d1-3NaR, VNaR");
   cmd->add_option("--tolerance", o->tolerance,
-                  "Relative spread of the vertex values at which the search stops (0: 1e-4)");
+                  "Relative spread of the vertex values at which the search stops (0: 1e-4)")
+      ->check(CLI::Validator(
+          [](const std::string& text) -> std::string {
+            const std::optional<double> v = ParseDouble(text);
+            return v ? ToleranceProblem(*v) : "not a number: " + text;
+          },
+          "FINITE >= 0"));
   cmd->add_option("--max-evals", o->maxEvals, "Evaluations after which an unconverged search is abandoned")
       ->check(CLI::PositiveNumber);
   cmd->add_option("--save", o->save, "Write the fitted configuration as a parameter file (for hhlab run -p)");

@@ -1,5 +1,6 @@
 // hhlab run: one run (or every sample's run) of a configuration, with its
 // summary and the files it writes.
+#include <algorithm>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "commands.h"
 #include "core/error.h"
 #include "core/number_text.h"
+#include "io/run_output.h"
 #include "io/selected_value.h"
 #include "runs/run_clamp.h"
 
@@ -26,6 +28,11 @@ struct RunOptions {
   bool log = false;
 };
 
+// The random numbers of the run, in the parameter files' comment form.
+std::string RandomLine(const Session& s) {
+  return "// seed " + std::to_string(s.seed()) + ", noise " + NoiseName(s.settings.noise);
+}
+
 struct SampleResult {
   int k;
   double RmsDev;
@@ -35,15 +42,17 @@ struct SampleResult {
 std::vector<std::string> WrittenFiles(const Session& s, const RunOptions& o) {
   std::vector<std::string> files;
   if (o.writeMode != 0) files.push_back(s.PathInWorkDir(o.output));
-  if (o.perStep) files.push_back(s.PathInWorkDir(s.inputs().samples.SmplFile[s.inputs().samples.Smpl] + "at"));
+  if (o.perStep) files.push_back(OutFilePath(s));
   return files;
 }
 
 void PrintText(const Session& s, const std::vector<SampleResult>& results, double total,
                const std::vector<std::string>& files, bool log) {
   const Measurement& m = s.meas;
-  if (log)
+  if (log) {
     for (const std::string& line : s.logs.ParamsMemo) std::cout << line << "\n";
+    std::cout << RandomLine(s) << "\n";
+  }
   std::cout << "model     " << s.NP.HH_type << " " << s.NP.HH_order << (s.NP.ThrModel ? " (threshold model)" : "")
             << (s.NP.LIF_model ? " (LIF)" : "") << "\n";
   for (const SampleResult& r : results)
@@ -71,7 +80,8 @@ void PrintJson(const Session& s, const std::vector<SampleResult>& results, doubl
   std::cout << "],\"deviation\":" << JsonNumber(total) << ",\"RmsDev\":" << JsonNumber(results.back().RmsDev)
             << ",\"nSpikes\":" << m.nSpikes << ",\"Freq\":" << JsonNumber(m.Freq) << ",\"ISI\":" << JsonNumber(m.ISI)
             << ",\"Vpeak\":" << JsonNumber(m.Vpeak) << ",\"WidthAP\":" << JsonNumber(m.WidthAP)
-            << ",\"Vrest\":" << JsonNumber(s.NP.Vrest)
+            << ",\"Vrest\":" << JsonNumber(s.NP.Vrest) << ",\"seed\":" << s.seed()
+            << ",\"noise\":" << JsonString(NoiseName(s.settings.noise))
             << ",\"units\":{\"Freq\":\"Hz\",\"ISI\":\"s\",\"Vpeak\":\"V\",\"WidthAP\":\"s\",\"Vrest\":\"V\"}"
             << ",\"files\":[";
   for (size_t i = 0; i < files.size(); ++i) std::cout << (i ? "," : "") << JsonString(files[i]);
@@ -104,24 +114,34 @@ int Run(const RunOptions& o) {
   }
   if (o.perStep) s.run.IfWrite = 1;
 
-  ConsoleObserver console(s, "run");
-  s.SetObserver(&console);
   std::vector<SampleResult> results;
   double total = 0;
-  if (o.allSamples) {
-    if (o.writeMode != 0) throw InputError("--all-samples runs several samples; write one with --sample K");
-    for (int k = 1; k <= s.inputs().samples.NSmpls; ++k) {
-      s.inputs().samples.Smpl = k;
+  std::vector<std::string> notes;  // runs the step limit cut, each note once
+  auto noteCut = [&] {
+    const std::string n = StepLimitNote(s.run);  // t_end as the sample's settings left it
+    if (!n.empty() && std::find(notes.begin(), notes.end(), n) == notes.end()) notes.push_back(n);
+  };
+  {
+    ConsoleObserver console(s, "run");
+    s.SetObserver(&console);
+    if (o.allSamples) {
+      if (o.writeMode != 0) throw InputError("--all-samples runs several samples; write one with --sample K");
+      for (int k = 1; k <= s.inputs().samples.NSmpls; ++k) {
+        s.inputs().samples.Smpl = k;
+        const double R = RunClamp(s);
+        noteCut();
+        results.push_back({k, R, s.inputs().samples.sc_Simplex});
+        total += R / s.inputs().samples.sc_Simplex;
+      }
+    } else {
       const double R = RunClamp(s);
-      results.push_back({k, R, s.inputs().samples.sc_Simplex});
-      total += R / s.inputs().samples.sc_Simplex;
+      noteCut();
+      results.push_back({s.inputs().samples.Smpl, R, s.inputs().samples.sc_Simplex});
+      total = R / s.inputs().samples.sc_Simplex;
     }
-  } else {
-    const double R = RunClamp(s);
-    results.push_back({s.inputs().samples.Smpl, R, s.inputs().samples.sc_Simplex});
-    total = R / s.inputs().samples.sc_Simplex;
-  }
-  s.SetObserver(nullptr);
+    s.SetObserver(nullptr);
+  }  // the progress line is ended before the notes
+  for (const std::string& n : notes) std::cerr << "note: " << n << "\n";
   const std::vector<std::string> files = WrittenFiles(s, o);
   if (o.json)
     PrintJson(s, results, total, files, o.log);

@@ -6,6 +6,7 @@
 #include "cli_common.h"
 #include "commands.h"
 #include "core/error.h"
+#include "core/number_text.h"
 #include "io/settings_backup.h"
 
 namespace hhlab::cli {
@@ -33,7 +34,7 @@ int Settings(const SettingsOptions& o) {
             << "model      " << s.NP.HH_type << " " << s.NP.HH_order << "\n"
             << "file       " << (s.ParamFileName.empty() ? "(built-in configuration)" : s.ParamFileName) << "\n"
             << "samples    " << s.inputs().samples.NSmpls << ", selected " << s.inputs().samples.Smpl << "\n"
-            << "fit        " << s.fit.NFit << " parameter(s), best " << s.fit.BestF << "\n";
+            << "fit        " << s.fit.NFit << " parameter(s), best " << FormatRoundTrip(s.fit.BestF) << "\n";
   return 0;
 }
 

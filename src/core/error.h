@@ -1,6 +1,7 @@
-// The one error type of the project for input and I/O failures. It carries
-// what a user needs to act on it (file, line, what was expected); the CLI and
-// the GUI turn it into words. The numeric core never throws.
+// The one error type of the project for input, I/O and numeric failures. It
+// carries what a user needs to act on it (file, line, what was expected); the
+// CLI and the GUI turn it into words. The numeric kernels never throw: the run
+// driver and the fit look at their results and throw.
 #pragma once
 
 #include <stdexcept>
@@ -11,6 +12,7 @@ namespace hhlab {
 enum class ErrorKind {
   Input,  // bad input: a malformed file, a value out of range, an unknown name (CLI exit 2)
   IO,     // the file system failed: cannot open, read or write (CLI exit 1)
+  Numeric,  // a computation left the numbers: V, a gate or a fit's objective became NaN or infinite (CLI exit 4)
 };
 
 class Error : public std::runtime_error {
@@ -43,5 +45,7 @@ inline Error InputError(std::string message, std::string file = {}, int line = 0
 inline Error IOError(std::string message, std::string file = {}, int line = 0) {
   return Error(ErrorKind::IO, std::move(message), std::move(file), line);
 }
+
+inline Error NumericError(std::string message) { return Error(ErrorKind::Numeric, std::move(message)); }
 
 }  // namespace hhlab

@@ -33,6 +33,7 @@ struct FitState {
   int32_t nfunk = 0;
   int32_t NMAX = 5000;  // evaluations after which an unconverged search is abandoned
   double BestF = 0;
+  double StartF = 0;  // the objective at the start point, as the search itself evaluated it
   std::string ProgressLine;  // last progress line of the search
   std::string StatusLabel;   // status label of the approximation window ("Step, Residual=")
 };

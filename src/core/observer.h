@@ -67,8 +67,9 @@ class RunObserver {
   virtual void Progress(double fraction, std::string_view what) { (void)fraction, (void)what; }
 
   // Called once per step. Blocks while the user has paused; returns false
-  // when a stop has been requested (operations that can stop then end early;
-  // a single run always completes its steps).
+  // when a stop has been requested: operations that can stop then end early
+  // (a run stopped this way throws Stopped, core/stopped.h, and commits no
+  // output).
   virtual bool Poll() { return true; }
   // True once the user has asked to stop the operation in progress.
   virtual bool StopRequested() const { return false; }

@@ -61,7 +61,16 @@ struct RunGlobals {
   int32_t KeepParams = 0;
   char RunState = ' ';   // 'P' paused; 'R' after a clamp run; 'N' after a noise run
   bool runInProgress = false;  // a run owns the session's state until it ends
+  bool stopped = false;        // the last run ended early on a stop request
 };
+
+// The step limit cuts a run whose t_end needs more than kMaxSteps steps of dt.
+bool StepLimitCuts(const RunGlobals& r);
+// Where a run ends, s: NSteps dt when the step limit cuts it, else t_end.
+double RunEndTime(const RunGlobals& r);
+// A sentence for the user when the step limit cuts the run (t_end asked for,
+// the steps it needs, where the run ends); empty otherwise.
+std::string StepLimitNote(const RunGlobals& r);
 
 // Registers of the spike measurement, accumulated step by step during a run.
 struct Measurement {
@@ -69,6 +78,7 @@ struct Measurement {
   double ISI = 0;   // s
   double Freq = 0;  // Hz, running mean firing rate
   double RmsDev = 0;
+  int32_t nCompared = 0;  // steps of the last run whose deviation entered RmsDev
   double VspikeAv = 0;
   double Vpeak = 0;
   double Vav = 0, VavLast = 0;

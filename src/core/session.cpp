@@ -3,6 +3,8 @@
 #include <cmath>
 #include <filesystem>
 
+#include "core/number_text.h"
+
 namespace hhlab {
 
 RunObserver& NullObserver() {
@@ -15,6 +17,21 @@ int32_t StepsFor(double t_end, double dt) {
   const double q = std::trunc(t_end / dt);
   if (!(q < kMaxSteps)) return kMaxSteps;
   return static_cast<int32_t>(q);
+}
+
+bool StepLimitCuts(const RunGlobals& r) {
+  return r.NSteps == kMaxSteps && r.dt > 0 && std::trunc(r.t_end / r.dt) > kMaxSteps;
+}
+
+double RunEndTime(const RunGlobals& r) { return StepLimitCuts(r) ? r.NSteps * r.dt : r.t_end; }
+
+std::string StepLimitNote(const RunGlobals& r) {
+  if (!StepLimitCuts(r)) return {};
+  const double needed = std::trunc(r.t_end / r.dt);
+  const std::string steps = needed < 1e15 ? FormatFixed(needed, 0, 0) : FormatRoundTrip(needed);
+  return "t_end = " + FormatFixed(r.t_end * 1000, 0, 2) + " ms needs " + steps + " steps of dt = " +
+         FormatRoundTrip(r.dt) + " s; a run makes at most " + std::to_string(kMaxSteps) + " steps and ends at t = " +
+         FormatFixed(RunEndTime(r) * 1000, 0, 2) + " ms";
 }
 
 Session::Session() : observer_(&NullObserver()), inputs_(std::make_shared<Inputs>()) {}

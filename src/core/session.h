@@ -43,6 +43,9 @@ struct Logs {
   std::vector<std::string> Messages;
   std::string ColumnsMsg;  // columns written by the last file-writing operation
   std::vector<FileNote> FileNotes;  // format problems of the files read, oldest first
+  // Shipped recordings that stood in for a sample missing beside the
+  // parameter file, each noted in Messages once per loaded configuration.
+  std::vector<std::string> ShippedSamplesNoted;
 };
 
 // Keys of the main charts' series in an observer (see RunObserver::SeriesKey),
@@ -54,6 +57,8 @@ struct PlotKeys {
 
 class Session {
  public:
+  static constexpr uint64_t kDefaultSeed = RandomStream::kDefaultSeed;
+
   Session();
 
   NeuronProperties NP;
@@ -81,6 +86,11 @@ class Session {
   Inputs& inputs();
   std::shared_ptr<const Inputs> SharedInputs() const { return inputs_; }
 
+  // Assignments "NAME=VALUE" given on the command line after loading. They
+  // hold for every sample: LoadSampleParameters applies them again to the
+  // settings a sample's own section or built-in row has just changed.
+  std::vector<std::string> setOverrides;
+
   // Time step and run length; both keep NSteps = min(trunc(t_end/dt), 1e6).
   void SetDt(double dt);
   void SetTEnd(double t_end);
@@ -107,13 +117,18 @@ class Session {
   // Random numbers: a seeded stream per session; a run takes it over and
   // leaves it where it ended.
   RandomStream random;
-  void Seed(uint64_t seed) { random.Seed(seed); }
+  void Seed(uint64_t seed) {
+    seed_ = seed;
+    random.Seed(seed);
+  }
+  uint64_t seed() const { return seed_; }  // the last seed given
   double Uniform() { return random.Uniform(); }
   double StandardNormal() { return random.StandardNormal(); }
 
  private:
   RunObserver* observer_;
   std::shared_ptr<Inputs> inputs_;
+  uint64_t seed_ = kDefaultSeed;
 };
 
 }  // namespace hhlab

@@ -6,7 +6,9 @@
 #include <utility>
 
 #include "core/error.h"
+#include "core/finite_state.h"
 #include "core/number_text.h"
+#include "io/param_check.h"
 
 namespace hhlab {
 
@@ -32,7 +34,11 @@ class Simplex {
   SimplexOutcome Minimize() {
     FitState& fit = s_.fit;
     if (!(s_.settings.Tolerance > 0)) s_.settings.Tolerance = kDefaultTolerance;
-    for (int i = 1; i <= mpts_; ++i) Y_[i] = f_(s_, P_[i]);
+    for (int i = 1; i <= mpts_; ++i) Y_[i] = Evaluate(P_[i]);
+    // The last vertex is the start point. Its value is taken from the search
+    // itself: an objective whose runs carry state from sample to sample gives
+    // another value on a fresh copy of the session.
+    fit.StartF = Y_[mpts_];
     fit.nfunk = 0;
     SumVertices();
     fit.SimplexDone = 0;
@@ -66,6 +72,22 @@ class Simplex {
   const FitPoint& Best() const { return P_[1]; }
 
  private:
+  // A NaN objective compares false with every vertex and an infinite one
+  // cannot be ranked: the search would wander to the evaluation limit. It
+  // stops at the first such value instead.
+  double Evaluate(const FitPoint& x) {
+    ++evaluations_;
+    const double F = f_(s_, x);
+    if (std::isfinite(F)) return F;
+    std::string at;
+    for (int j = 1; j <= n_; ++j) {
+      at += j > 1 ? ", " : "";
+      at.append(FitRowName(s_.fit.FitRowOf[j])).append(" = ").append(FormatRoundTrip(x[j]));
+    }
+    throw NumericError("The fit's objective is " + std::string(NonFiniteText(F)) + " at evaluation " +
+                       std::to_string(evaluations_) + " (" + at + "); the fit was stopped");
+  }
+
   void SumVertices() {
     for (int j = 1; j <= n_; ++j) {
       double sum = 0;
@@ -106,7 +128,7 @@ class Simplex {
         for (int i = 1; i <= mpts_; ++i) {
           if (i == ilo_) continue;
           for (int j = 1; j <= n_; ++j) P_[i][j] = PSum_[j] = 0.5 * (P_[i][j] + P_[ilo_][j]);
-          Y_[i] = f_(s_, PSum_);
+          Y_[i] = Evaluate(PSum_);
         }
         fit.nfunk += n_;
         SumVertices();
@@ -122,7 +144,7 @@ class Simplex {
     const double fac2 = fac1 - fac;
     FitPoint Ptry{};
     for (int j = 1; j <= n_; ++j) Ptry[j] = PSum_[j] * fac1 - P_[ihi_][j] * fac2;
-    const double ytry = f_(s_, Ptry);
+    const double ytry = Evaluate(Ptry);
     if (ytry < Y_[ihi_]) {
       Y_[ihi_] = ytry;
       for (int j = 1; j <= n_; ++j) {
@@ -150,6 +172,7 @@ class Simplex {
   std::array<double, kMaxFit + 2> Y_{};
   FitPoint PSum_{};
   int ihi_ = 1, ilo_ = 1, inhi_ = 1;
+  int evaluations_ = 0;
 };
 
 }  // namespace
@@ -164,10 +187,23 @@ SimplexOutcome SimplexFit(Session& s, const SimplexObjective& objective) {
   if (n > kMaxFit)
     throw InputError(std::to_string(n) + " parameters are marked for fitting; the simplex fits at most " +
                      std::to_string(kMaxFit));
+  if (std::string problem = ToleranceProblem(s.settings.Tolerance); !problem.empty())
+    throw InputError(std::move(problem));
   GatherFitVector(s);
+  const FitPoint start = s.fit.FitVec;
   Simplex simplex(s, objective);
   simplex.Start();
-  const SimplexOutcome outcome = simplex.Minimize();
+  SimplexOutcome outcome;
+  try {
+    outcome = simplex.Minimize();
+  } catch (const Error& e) {
+    // The trial points went into NP; a failed fit leaves the start point.
+    s.fit.FitVec = start;
+    ScatterFitVector(s);
+    s.SetMemoColour(Memo::Simplex, MemoColour::Red);
+    s.Log(Memo::Simplex, std::string("Stop Simplex: ") + e.what());
+    throw;
+  }
   if (outcome == SimplexOutcome::NmaxExceeded) {
     s.Log(Memo::Simplex, "NMAX exceeded");
     return outcome;
@@ -178,6 +214,9 @@ SimplexOutcome SimplexFit(Session& s, const SimplexObjective& objective) {
   // Runs every sample once more at the best point so that the charts and the
   // run state show the fitted model.
   objective(s, simplex.Best());
+  // The display last showed the final trial point; it shows the fitted values.
+  for (int j = 1; j <= n; ++j) s.fit.FitVec[j] = simplex.Best()[j];
+  ShowFitCoefficients(s);
   s.SetMemoColour(Memo::Simplex, MemoColour::Red);
   s.Log(Memo::Simplex, "Stop Simplex.");
   return outcome;

@@ -23,7 +23,11 @@ enum class SimplexOutcome {
 // builds the start simplex from the current parameters, searches, writes the
 // best vertex into FitVec and NP, runs the samples once more at it and ends
 // the fit log with "Stop Simplex.". Refuses (throws an input Error) when no
-// parameter or more than 15 are marked.
+// parameter or more than 15 are marked, or when the tolerance is negative or
+// not finite. An objective value that is NaN or infinite stops the search at
+// once with a numeric Error; an Error of the objective (a run that cannot
+// start or that diverges) stops it too. Either way NP and FitVec get the start
+// point back and the fit log ends with "Stop Simplex: " and the reason.
 SimplexOutcome SimplexFit(Session& s);
 // The same with another objective (tests minimise known functions through the
 // code path of a real fit).

@@ -13,15 +13,21 @@ namespace hhlab {
 
 namespace {
 
-// A temporary name beside the target that no other writer picks: random
-// suffixes, created exclusively ("x"), a few attempts.
+// A temporary in the target's folder (a rename never crosses file systems)
+// that no other writer picks: a short fixed prefix and a random part, created
+// exclusively ("x": never through a planted link, never over another file), a
+// few attempts. The name does not grow with the target's, so a target whose
+// name is as long as the file system allows still gets a temporary.
 std::FILE* CreateTemporary(const std::string& path, std::string& tmpPath) {
   std::random_device entropy;
   static constexpr char kHex[] = "0123456789abcdef";
+  const std::filesystem::path folder = std::filesystem::path(path).parent_path();
   for (int attempt = 0; attempt < 8; ++attempt) {
-    std::string suffix = ".tmp";
-    for (unsigned v = entropy(), i = 0; i < 8; ++i, v >>= 4) suffix.push_back(kHex[v & 15u]);
-    tmpPath = path + suffix;
+    std::string name = ".hhlab-";
+    for (int word = 0; word < 2; ++word)
+      for (unsigned v = entropy(), i = 0; i < 8; ++i, v >>= 4) name.push_back(kHex[v & 15u]);
+    name += ".tmp";
+    tmpPath = (folder / name).string();
     if (std::FILE* f = std::fopen(tmpPath.c_str(), "wbx")) return f;
     if (errno != EEXIST) break;
   }
@@ -33,8 +39,14 @@ std::FILE* CreateTemporary(const std::string& path, std::string& tmpPath) {
 
 ColumnFile::ColumnFile(std::string path) : path_(std::move(path)) {
   if (path_.empty()) throw IOError("No output file name given");
+  // The rename at the end would put a regular file in place of whatever the
+  // name holds: a folder, a pipe another program reads, a device node. Only a
+  // regular file (or a link to one) is replaced.
   std::error_code ec;
-  if (std::filesystem::is_directory(path_, ec)) throw IOError("Is a folder, not a file", path_);
+  const std::filesystem::file_status status = std::filesystem::status(path_, ec);
+  if (std::filesystem::is_directory(status)) throw InputError("Is a folder, not a file", path_);
+  if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
+    throw InputError("Exists and is not a regular file (a pipe or a device?); not replaced", path_);
   file_ = CreateTemporary(path_, tmpPath_);
   if (!file_) throw IOError("Cannot create file", path_);
 }
@@ -69,16 +81,26 @@ ColumnFile& ColumnFile::Text(std::string_view text) {
   return *this;
 }
 
-void ColumnFile::Commit() {
-  if (!file_) throw IOError("Output file is not open", path_);
+void ColumnFile::Close() {
+  if (!file_) {
+    if (tmpPath_.empty()) throw IOError("Output file is not open", path_);
+    return;  // closed before
+  }
   const bool written = std::ferror(file_) == 0;
   const bool closed = std::fclose(std::exchange(file_, nullptr)) == 0;
+  if (!written || !closed) {
+    Abandon();
+    throw IOError("Cannot write file (is the disk full?)", path_);
+  }
+}
+
+void ColumnFile::Commit() {
+  Close();
   std::error_code ec;
-  if (written && closed) std::filesystem::rename(tmpPath_, path_, ec);
-  if (!written || !closed || ec) {
-    std::filesystem::remove(tmpPath_, ec);
-    tmpPath_.clear();
-    throw IOError("Cannot write file", path_);
+  std::filesystem::rename(tmpPath_, path_, ec);
+  if (ec) {
+    Abandon();
+    throw IOError("Cannot write file: " + ec.message(), path_);
   }
   tmpPath_.clear();
 }

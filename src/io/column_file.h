@@ -16,8 +16,9 @@ namespace hhlab {
 class ColumnFile {
  public:
   ColumnFile() = default;
-  // Opens a temporary beside path. Throws an IO Error naming path when the
-  // folder cannot take a new file.
+  // Opens a temporary in path's folder. Throws an Input Error when path names
+  // something that is not a regular file (a folder, a pipe, a device), an IO
+  // Error naming path when the folder cannot take a new file.
   explicit ColumnFile(std::string path);
   ~ColumnFile();
   ColumnFile(ColumnFile&& other) noexcept;
@@ -35,10 +36,17 @@ class ColumnFile {
   // Closes the temporary and renames it over the target. Throws an IO Error
   // (and removes the temporary) when that fails.
   void Commit();
+  // Closes the temporary without renaming it: all of it is on disk, the
+  // target is untouched, and temporaryPath() can be read back. Commit or
+  // Abandon follow. Throws an IO Error (and removes the temporary) when the
+  // text could not all be written. Writers of several files close them all
+  // before they commit any.
+  void Close();
   // Closes and removes the temporary; the target keeps its previous content.
   void Abandon() noexcept;
 
   bool IsOpen() const { return file_ != nullptr; }
+  // The target, and the temporary until Commit or Abandon.
   const std::string& path() const { return path_; }
   const std::string& temporaryPath() const { return tmpPath_; }
 

@@ -1,7 +1,12 @@
 #include "io/param_file.h"
 
+#include <algorithm>
+#include <map>
+#include <optional>
+
 #include "core/error.h"
 #include "io/column_file.h"
+#include "io/param_check.h"
 #include "io/param_scanner.h"
 #include "io/param_table.h"
 #include "io/text_file.h"
@@ -24,7 +29,16 @@ class SectionReader {
   SectionReader(Session& s, std::string_view text, const std::string& file)
       : s_(s), scan_(text), file_(file) {}
 
+  // A value that breaks its rule stops the reading at its line; a rule tying
+  // two values is checked when the section ends (a file may set ro before
+  // HH_order or after it) and names the last line that set one of them.
   void Read(std::string_view start, std::string_view end) {
+    ReadAssignments(start, end);
+    CheckCoupled();
+  }
+
+ private:
+  void ReadAssignments(std::string_view start, std::string_view end) {
     bool active = start == kAnyMarker;
     for (;;) {
       scan_.SkipSeparators();
@@ -41,7 +55,16 @@ class SectionReader {
     }
   }
 
- private:
+  void CheckCoupled() const {
+    const std::optional<CoupledProblem> problem = FindCoupledProblem(s_);
+    if (!problem) return;
+    int line = 0;
+    for (const std::string_view name : problem->names)
+      if (const auto it = assignedAt_.find(name); it != assignedAt_.end()) line = std::max(line, it->second);
+    // Not set by this section: the fault lies elsewhere, and the check before a run names it.
+    if (line > 0) throw InputError(problem->message, file_, line);
+  }
+
   // After "key:", returns the value token.
   std::string_view Assignment(std::string_view key) {
     if (scan_.Peek() == '=') {
@@ -69,13 +92,18 @@ class SectionReader {
         s_.Log(Memo::Params, numeric ? NumericEcho(key, value) : TextEcho(key, value));
         return;
       case ParamKind::Text:
-        if (!numeric) p->access.setText(s_, value);
+        if (!numeric) {
+          Check(ValueProblem(*p, value), line);
+          p->access.setText(s_, value);
+          assignedAt_[p->name] = line;
+        }
         s_.Log(Memo::Params, numeric ? NumericEcho(key, value) : TextEcho(key, value));
         return;
       case ParamKind::Number: {
         if (!numeric) return;
         const auto v = ParseDouble(value);
         if (!v) throw Unconvertible(key, value, "a number", line);
+        Check(ValueProblem(*p, *v), line);
         p->access.setNumber(s_, *v);
         break;
       }
@@ -83,11 +111,17 @@ class SectionReader {
         if (!numeric) return;
         const auto v = ParseInt32(value);
         if (!v) throw Unconvertible(key, value, "an integer", line);
+        Check(ValueProblem(*p, *v), line);
         p->access.setInteger(s_, *v);
         break;
       }
     }
+    assignedAt_[p->name] = line;
     s_.Log(Memo::Params, NumericEcho(key, value));
+  }
+
+  void Check(const std::string& problem, int line) const {
+    if (!problem.empty()) throw InputError(problem, file_, line);
   }
 
   Error Unconvertible(std::string_view key, std::string_view value, std::string_view what, int line) const {
@@ -101,6 +135,7 @@ class SectionReader {
   Session& s_;
   ParamScanner scan_;
   const std::string& file_;
+  std::map<std::string_view, int> assignedAt_;  // line of the last assignment of each key
 };
 
 }  // namespace
@@ -119,7 +154,7 @@ void ReadSectionText(Session& s, std::string_view text, const std::string& file,
 }
 
 void ReadSection(Session& s, std::string_view fileName, std::string_view start, std::string_view end) {
-  if (fileName.empty()) throw IOError("No parameter file given");
+  if (fileName.empty()) throw InputError("No parameter file given");
   const std::string path = s.PathInWorkDir(fileName);
   const std::string text = ReadTextFile(path);
   ReadSectionText(s, text, path, start, end);

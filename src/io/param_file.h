@@ -21,7 +21,9 @@ inline constexpr std::string_view kBadFormatMessage = "Bad format of input file"
 // end or to the first token equal to `end`, applying every assignment after
 // the first token equal to `start` (from the start when `start` is "Any").
 // Throws an IO Error when the file cannot be read, and an input Error with
-// file and line when a value does not convert; assignments made before stay.
+// file and line when a value does not convert or breaks its rule
+// (param_check.h), or when the section leaves two values that break a rule
+// tying them (the line of the last one set); assignments made before stay.
 void ReadSection(Session& s, std::string_view fileName, std::string_view start, std::string_view end);
 
 // The same on text already in memory; `file` names it in errors.

@@ -24,8 +24,9 @@ enum class ParamKind {
 // The record of the Session that holds the value.
 enum class ParamHome { NP, Run, Samples, Session };
 
-// Physical range a value must keep when the command line sets it (files are
-// applied as written). Text checks name the accepted words.
+// Physical range a value must keep wherever it enters: parameter files, --set,
+// the windows' fields, a restored backup (param_check.h evaluates it). Text
+// checks name the accepted words.
 enum class ParamCheck {
   Any,          // any finite number
   Positive,     // > 0

@@ -74,20 +74,38 @@ std::vector<std::string> SaveParameterFile(const Session& s, const std::string& 
   body.push_back(std::string(kAfterPhysSection));
   body.push_back("  " + Assignment(*FindParam(kKeepParamsKey), s));
 
-  // Each sample's section holds what its own settings change, replayed in
-  // order from the configuration as it stands: the load applies them the same way.
-  Session replay = s;
+  // Each sample's section stands alone: it sets every key that any sample's
+  // settings move away from the configuration the common sections give, so
+  // that a sample run by itself (--sample K) and the same sample run after
+  // the others both start from the values it had in the session. The
+  // settings themselves are replayed in order from the configuration as it
+  // stands, as a run of every sample applies them.
   const int samples = s.inputs().samples.NSmpls < kMaxFileSamples ? s.inputs().samples.NSmpls : kMaxFileSamples;
+  std::vector<Session> perSample;
+  perSample.reserve(samples > 0 ? static_cast<size_t>(samples) : 0);
+  {
+    Session replay = s;
+    for (int k = 1; k <= samples; ++k) {
+      replay.inputs().samples.Smpl = k;
+      LoadSampleParameters(replay);
+      perSample.push_back(replay);
+    }
+  }
+  std::vector<const ParamInfo*> sampleKeys;
+  for (const ParamInfo& p : ParamTable()) {
+    if (!Writable(p)) continue;
+    for (const Session& next : perSample)
+      if (!SameValue(p, next, s)) {
+        sampleKeys.push_back(&p);
+        break;
+      }
+  }
   for (int k = 1; k <= samples; ++k) {
-    Session next = replay;
-    next.inputs().samples.Smpl = k;
-    LoadSampleParameters(next);
+    const Session& next = perSample[static_cast<size_t>(k - 1)];
     body.push_back(SampleSectionMarkers(k).first);
     body.push_back("  " + std::string(kSampleFileKey) + ":='" + SampleName(next.inputs().samples.SmplFile[k]) + "';");
-    for (const ParamInfo& p : ParamTable())
-      if (Writable(p) && !SameValue(p, next, replay))
-        if (std::string a = Assignment(p, next); !a.empty()) body.push_back("  " + a);
-    replay = std::move(next);
+    for (const ParamInfo* p : sampleKeys)
+      if (std::string a = Assignment(*p, next); !a.empty()) body.push_back("  " + a);
   }
   body.push_back(std::string(kEndOfFile));
 
@@ -95,14 +113,21 @@ std::vector<std::string> SaveParameterFile(const Session& s, const std::string& 
   // settings that files cannot hold.
   std::vector<std::string> missing;
   {
-    const std::string probe = path + ".probe";
-    WriteTextLines(probe, body);
+    // The probe is the output's own temporary, closed but not yet renamed:
+    // it takes no name of its own beside the file asked for, and a failure
+    // to write it (a full disk) names that file.
+    ColumnFile probe(path);
+    for (const std::string& line : body) {
+      probe.Text(line);
+      probe.EndLine();
+    }
+    probe.Close();
     Session loaded;
     loaded.HomeDir = s.HomeDir;
     loaded.workDir = s.workDir;
     SetDefaultParameters(loaded);
     SetDefaultConfiguration(loaded);
-    loaded.ParamFileName = probe;
+    loaded.ParamFileName = probe.temporaryPath();
     LoadParameterFile(loaded);
     // Settings a run rewrites as it starts (the burst gate's default target) are
     // compared as a run sees them.
@@ -113,14 +138,16 @@ std::vector<std::string> SaveParameterFile(const Session& s, const std::string& 
     } catch (const Error&) {
       // A configuration that cannot run is compared as loaded.
     }
-    std::error_code ec;
-    std::filesystem::remove(probe, ec);
+    probe.Abandon();
     for (const ParamInfo& p : ParamTable())
       if (!p.inFiles && p.kind != ParamKind::Action && !Derived(p) && !SameValue(p, ran, loaded))
         missing.push_back(std::string(p.name) + "=" + ParamValueText(p, s));
   }
 
   lines.push_back("// Written by hhlab: the configuration of a fit, to be opened with -p.");
+  lines.push_back(std::string("// Random numbers: seed ") + std::to_string(s.seed()) + ", noise of the injected current " +
+                  (s.settings.noise == NoiseKind::Current ? "on (--noise current --seed " + std::to_string(s.seed()) + ")"
+                                                          : "off"));
   if (!missing.empty()) {
     std::string set = "// Settings a parameter file cannot hold; add them on the command line:";
     for (const std::string& m : missing) set += " --set " + m;

@@ -1,5 +1,6 @@
 #include "io/run_output.h"
 
+#include <filesystem>
 #include <string>
 
 #include "core/error.h"
@@ -8,11 +9,13 @@
 
 namespace hhlab {
 
-ColumnFile OpenOutFile(const Session& s) {
+std::string OutFilePath(const Session& s) {
   const int k = s.inputs().samples.Smpl;
   if (k < 0 || k >= kSampleCols) throw InputError("Sample number " + std::to_string(k) + " is outside 0..20");
-  return ColumnFile(s.PathInWorkDir(s.inputs().samples.SmplFile[k] + "at"));
+  return s.PathInWorkDir(std::filesystem::path(s.inputs().samples.SmplFile[k]).filename().string() + "at");
 }
+
+ColumnFile OpenOutFile(const Session& s) { return ColumnFile(OutFilePath(s)); }
 
 void WriteOutLine(const RecordView& v, ColumnFile& out) {
   double E = RecordValue(rec::kSample, v);

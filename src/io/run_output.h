@@ -2,15 +2,20 @@
 // and the column description left for the user after a run.
 #pragma once
 
+#include <string>
+
 #include "core/recordables.h"
 #include "core/session.h"
 #include "io/column_file.h"
 
 namespace hhlab {
 
-// Creates the per-step output file SmplFile[Smpl] + "at" (resolved against
-// s.workDir): "gNa-40.d" gives "gNa-40.dat", "NoFile" gives "NoFileat". The
-// run driver commits it after the run.
+// The per-step output file: the name of the sample's file (without its
+// folder) + "at", in the working directory: "gNa-40.d" gives "gNa-40.dat",
+// "NoFile" gives "NoFileat", a shipped recording's output lands beside the
+// other outputs and never in the data folder.
+std::string OutFilePath(const Session& s);
+// Creates it; the run driver commits it after the run.
 ColumnFile OpenOutFile(const Session& s);
 
 // One line at the present step: t in ms (fixed, width 8, 3 decimals), the

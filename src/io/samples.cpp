@@ -22,6 +22,20 @@ void CheckColumn(const Session& s) {
     throw InputError("Sample number " + std::to_string(s.inputs().samples.Smpl) + " is outside 0..20");
 }
 
+// Folder relative sample names are resolved against.
+std::string SampleFolder(const Session& s) {
+  if (s.ParamFileName.empty()) return s.workDir;
+  return std::filesystem::path(s.PathInWorkDir(s.ParamFileName)).parent_path().string();
+}
+
+void NoteStandIn(Session& s, const std::string& name, const std::string& shipped) {
+  std::vector<std::string>& noted = s.logs.ShippedSamplesNoted;
+  if (std::find(noted.begin(), noted.end(), name) != noted.end()) return;
+  noted.push_back(name);
+  s.Log(Memo::Messages, "Sample " + std::to_string(s.inputs().samples.Smpl) + ": " + name + " is not in " +
+                            SampleFolder(s) + "; the shipped recording " + shipped + " stands in");
+}
+
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
 // The next blank-separated word of a line, consumed.
@@ -108,20 +122,27 @@ void ReadSampleText(Session& s, std::string_view text, const std::string& file) 
 void ReadSample(Session& s) {
   CheckColumn(s);
   const std::string& name = s.inputs().samples.SmplFile[s.inputs().samples.Smpl];
-  if (name.empty()) throw IOError("Sample " + std::to_string(s.inputs().samples.Smpl) + " names no file");
-  const std::string path = SamplePath(s, name);
-  ReadSampleText(s, ReadTextFile(path), path);
+  if (name.empty()) throw InputError("Sample " + std::to_string(s.inputs().samples.Smpl) + " names no file");
+  const SampleLocation at = LocateSample(s, name);
+  if (at.standIn) NoteStandIn(s, name, at.path);
+  ReadSampleText(s, ReadTextFile(at.path), at.path);
 }
 
-std::string SamplePath(const Session& s, const std::string& name) {
-  const std::string inWorkDir = s.PathInWorkDir(name);
-  // A bare name that the working directory lacks is looked up among the
-  // shipped recordings, so that a parameter file can name them portably.
-  const std::filesystem::path p(name);
-  if (p.has_parent_path() || s.DataDir.empty() || std::filesystem::exists(inWorkDir)) return inWorkDir;
-  const std::string inDataDir = (std::filesystem::path(s.DataDir) / p).string();
-  return std::filesystem::exists(inDataDir) ? inDataDir : inWorkDir;
+SampleLocation LocateSample(const Session& s, const std::string& name) {
+  namespace fs = std::filesystem;
+  const fs::path p(name);
+  const std::string beside = (fs::path(SampleFolder(s)) / p).string();
+  // A bare name missing there is looked up among the shipped recordings, so
+  // that a parameter file (one written by a fit of the built-in
+  // configuration, for one) can name them portably.
+  std::error_code ec;
+  if (p.is_absolute() || p.has_parent_path() || s.DataDir.empty() || fs::exists(beside, ec)) return {beside};
+  const std::string shipped = (fs::path(s.DataDir) / p).string();
+  if (fs::exists(shipped, ec)) return {shipped, true};
+  return {beside};
 }
+
+std::string SamplePath(const Session& s, const std::string& name) { return LocateSample(s, name).path; }
 
 void ClearSample(Session& s) {
   CheckColumn(s);

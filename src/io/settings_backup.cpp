@@ -1,17 +1,20 @@
 #include "io/settings_backup.h"
 
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <initializer_list>
-#include <sstream>
+#include <limits>
+#include <optional>
+#include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/error.h"
 #include "core/number_text.h"
+#include "io/restored_values.h"
+#include "io/column_file.h"
+#include "io/text_file.h"
 
 namespace hhlab {
 
@@ -55,6 +58,7 @@ class BackupWriter {
     PutRaw(static_cast<int32_t>(text.size()));
     bin_.append(text);
   }
+  void Pair(const std::string& mark) { BlockText(mark); }
 
   std::string text_, bin_;
 
@@ -72,37 +76,47 @@ class BackupWriter {
 
 // ---- reading ---------------------------------------------------------------
 
+// A text line of the backup: the writer's exponent form, and the words it
+// writes for values that are not finite, so that whatever was saved reads
+// back. Whether a value may be used is decided after reading.
+std::optional<double> ParseReal(std::string_view text) {
+  if (text == "NaN") return std::numeric_limits<double>::quiet_NaN();
+  if (text == "Inf") return std::numeric_limits<double>::infinity();
+  if (text == "-Inf") return -std::numeric_limits<double>::infinity();
+  return ParseDouble(text);
+}
+
 class BackupReader {
  public:
-  BackupReader(std::string text, std::string bin, std::string textName, std::string binName)
+  BackupReader(std::string_view text, std::string bin, std::string textName, std::string binName)
       : bin_(std::move(bin)), textName_(std::move(textName)), binName_(std::move(binName)) {
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      lines_.push_back(line);
+    while (!text.empty()) {
+      const size_t end = text.find('\n');
+      std::string_view line = text.substr(0, end);
+      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+      lines_.emplace_back(line);
+      text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
     }
   }
 
   void Reals(std::initializer_list<double*> values) {
-    const std::vector<std::string> fields = Fields(values.size(), "numbers");
+    const std::vector<std::string_view> fields = Fields(values.size(), "numbers");
     size_t i = 0;
     for (double* v : values) {
-      const std::string& f = fields[i++];
-      char* end = nullptr;
-      const double x = std::strtod(f.c_str(), &end);
-      if (end == f.c_str() || *end != '\0') Fail("a number, found \"" + f + "\"");
-      if (v) *v = x;
+      const std::string_view f = fields[i++];
+      const std::optional<double> x = ParseReal(f);
+      if (!x) Fail("a number, found \"" + std::string(f) + "\"");
+      if (v) *v = *x;
     }
   }
   void Ints(std::initializer_list<int32_t*> values) {
-    const std::vector<std::string> fields = Fields(values.size(), "integers");
+    const std::vector<std::string_view> fields = Fields(values.size(), "integers");
     size_t i = 0;
     for (int32_t* v : values) {
-      const std::string& f = fields[i++];
-      char* end = nullptr;
-      const long x = std::strtol(f.c_str(), &end, 10);
-      if (end == f.c_str() || *end != '\0' || x < INT32_MIN || x > INT32_MAX) Fail("an integer, found \"" + f + "\"");
-      if (v) *v = static_cast<int32_t>(x);
+      const std::string_view f = fields[i++];
+      const std::optional<int32_t> x = ParseInt32(f);
+      if (!x) Fail("an integer, found \"" + std::string(f) + "\"");
+      if (v) *v = *x;
     }
   }
   void Text(std::string* value) {
@@ -130,6 +144,13 @@ class BackupReader {
     pos_ += n;
   }
 
+  // The pair mark after the last block, or nothing in a block file written
+  // before the mark existed.
+  void Pair(std::string& mark) {
+    if (pos_ == bin_.size()) return mark.clear();
+    BlockText(mark);
+  }
+
   void ExpectEnd() const {
     if (pos_ != bin_.size())
       throw InputError("unexpected data after the last block (" + std::to_string(bin_.size() - pos_) + " bytes)",
@@ -141,10 +162,16 @@ class BackupReader {
     if (line_ >= lines_.size()) Fail(expected + ", but the file ends");
     return lines_[line_++];
   }
-  std::vector<std::string> Fields(size_t n, const char* what) {
-    std::istringstream in(NextLine(std::to_string(n) + " " + what));
-    std::vector<std::string> fields;
-    for (std::string f; in >> f;) fields.push_back(f);
+  // The blank-separated fields of the next line.
+  std::vector<std::string_view> Fields(size_t n, const char* what) {
+    std::string_view line = NextLine(std::to_string(n) + " " + what);
+    std::vector<std::string_view> fields;
+    constexpr std::string_view kBlanks = " \t";
+    for (size_t pos = line.find_first_not_of(kBlanks); pos != std::string_view::npos;) {
+      const size_t end = line.find_first_of(kBlanks, pos);
+      fields.push_back(line.substr(pos, end == std::string_view::npos ? end : end - pos));
+      pos = end == std::string_view::npos ? end : line.find_first_not_of(kBlanks, end);
+    }
     if (fields.size() != n)
       Fail(std::to_string(n) + " " + what + ", found " + std::to_string(fields.size()));
     return fields;
@@ -171,8 +198,10 @@ class BackupReader {
 
 // ---- the layout, written once for both directions ---------------------------
 
+// pair: the mark that ties the two files of one save together (line 3 of the
+// text file, and a text after the last block).
 template <class Io>
-void Layout(Session& s, Io& io) {
+void Layout(Session& s, Io& io, std::string& pair) {
   NeuronProperties& P = s.NP;
   NeuronState& V = s.NV;
   RunGlobals& r = s.run;
@@ -187,7 +216,7 @@ void Layout(Session& s, Io& io) {
            &r.n_Write, &r.KeepParams, &V.phase, &r.nue, &r.nse, &s.meas.nSpikes, &sm.IfDataIn1column,
            &P.IfBlockNa, &P.IfBlockK, &P.IfBlockKM, &P.IfBlockKA, &P.IfBlockPass, &P.IfBlockNaR, &P.IfMinf,
            nullptr});
-  io.Text(nullptr);
+  io.Text(&pair);
   io.Text(&s.ParamFileName);
   io.Ints({&f.NRowsFit, &f.NFit, &f.SimplexDone, &f.nfunk});
 
@@ -244,53 +273,65 @@ void Layout(Session& s, Io& io) {
   io.Text(&P.HH_order);
 }
 
-std::string ReadWhole(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw IOError("cannot open the settings backup", path);
-  std::ostringstream all;
-  all << in.rdbuf();
-  if (in.bad()) throw IOError("cannot read the settings backup", path);
-  return all.str();
+// A fresh mark per save: two saves into one folder, even at the same moment,
+// never share one, so that a pair mixed from two saves is recognised.
+std::string NewPairMark() {
+  std::random_device entropy;
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string mark = "pair ";
+  for (int word = 0; word < 2; ++word)
+    for (unsigned v = entropy(), i = 0; i < 8; ++i, v >>= 4) mark.push_back(kHex[v & 15u]);
+  return mark;
 }
 
-// Writes next to the target, then renames: an interrupted save never leaves a
-// half-written backup in place of the previous one.
-std::string WriteTemporary(const std::string& path, const std::string& content) {
-  const std::string tmp = path + ".tmp";
-  std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-  out.write(content.data(), static_cast<std::streamsize>(content.size()));
-  out.close();
-  if (!out) {
-    std::error_code ec;
-    std::filesystem::remove(tmp, ec);
-    throw IOError("cannot write the settings backup", path);
-  }
-  return tmp;
-}
+// Both files together are a few kilobytes; a name that leads to anything
+// much larger is not a backup.
+constexpr size_t kMaxBackupBytes = size_t{16} << 20;
 
 }  // namespace
 
 void SaveSettings(Session& s) {
   BackupWriter w;
-  Layout(s, w);
-  const std::string textPath = s.PathInWorkDir(kSettingsFile);
-  const std::string binPath = s.PathInWorkDir(kArraysFile);
-  const std::string textTmp = WriteTemporary(textPath, w.text_);
-  const std::string binTmp = WriteTemporary(binPath, w.bin_);
-  std::error_code ec;
-  std::filesystem::rename(textTmp, textPath, ec);
-  if (!ec) std::filesystem::rename(binTmp, binPath, ec);
-  if (ec) throw IOError("cannot replace the settings backup: " + ec.message(), textPath);
+  std::string pair = NewPairMark();
+  Layout(s, w, pair);
+  w.Pair(pair);
+  // Both temporaries are written in full before either replaces its file, so
+  // that a failure leaves the previous pair; the temporaries never outlive a
+  // failure (the writers remove them).
+  ColumnFile text(s.PathInWorkDir(kSettingsFile));
+  ColumnFile bin(s.PathInWorkDir(kArraysFile));
+  text.Text(w.text_);
+  bin.Text(w.bin_);
+  text.Close();
+  bin.Close();
+  text.Commit();
+  bin.Commit();
 }
 
 void RestoreSettings(Session& s) {
   const std::string textPath = s.PathInWorkDir(kSettingsFile);
   const std::string binPath = s.PathInWorkDir(kArraysFile);
   // Both files are read before anything is applied.
-  BackupReader reader(ReadWhole(textPath), ReadWhole(binPath), textPath, binPath);
+  const std::string text = ReadTextFile(textPath, kMaxBackupBytes);
+  RestoreSettingsFrom(s, text, ReadTextFile(binPath, kMaxBackupBytes), textPath, binPath);
+}
+
+void RestoreSettingsFrom(Session& s, std::string_view text, std::string bin, const std::string& textPath,
+                         const std::string& binPath) {
+  BackupReader reader(text, std::move(bin), textPath, binPath);
   Session restored = s;
-  Layout(restored, reader);
+  std::string textPair;
+  Layout(restored, reader, textPair);
+  std::string binPair;
+  reader.Pair(binPair);
   reader.ExpectEnd();
+  // A pair written before the mark existed has none in either file and is
+  // taken as it is.
+  if (textPair != binPair)
+    throw InputError("the two backup files come from different saves (\"" + textPair + "\" here, \"" + binPair +
+                         "\" in " + std::string(kArraysFile) + "); save the settings again",
+                     textPath, 3);
+  CheckRestoredValues(restored, textPath);
   s = std::move(restored);
 }
 

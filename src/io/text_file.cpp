@@ -16,7 +16,7 @@ struct FileCloser {
 
 }  // namespace
 
-std::string ReadTextFile(const std::string& path) {
+std::string ReadTextFile(const std::string& path, size_t maxBytes) {
   namespace fs = std::filesystem;
   // A name that leads to no readable file is a fault of the input that named
   // it; only a failure while reading an open file is the file system's.
@@ -34,7 +34,7 @@ std::string ReadTextFile(const std::string& path) {
   for (;;) {
     const size_t n = std::fread(buffer, 1, sizeof buffer, f.get());
     text.append(buffer, n);
-    if (text.size() > kMaxTextFileBytes) throw InputError("File too large to be a parameter or sample file", path);
+    if (text.size() > maxBytes) throw InputError("File too large for what it should hold", path);
     if (n < sizeof buffer) break;
   }
   if (std::ferror(f.get())) throw IOError("Cannot read file", path);

@@ -12,9 +12,10 @@ namespace hhlab {
 // mistaken name (a disk image, a log) should fail, not exhaust memory.
 inline constexpr size_t kMaxTextFileBytes = size_t{256} << 20;
 
-// The bytes of the file at path. Throws an IO Error naming the file when it
-// cannot be opened or read (a missing file, a folder, a device or pipe, an
-// empty name, a file over kMaxTextFileBytes).
-std::string ReadTextFile(const std::string& path);
+// The bytes of the file at path. Throws an Input Error naming the file when
+// the name leads to no readable regular file (a missing file, a folder, a
+// device or pipe, an empty name) or to one over maxBytes, an IO Error when
+// reading the open file fails.
+std::string ReadTextFile(const std::string& path, size_t maxBytes = kMaxTextFileBytes);
 
 }  // namespace hhlab

@@ -5,10 +5,10 @@
 #include <string>
 
 #include "core/error.h"
-#include "core/number_text.h"
 #include "core/recordables.h"
 #include "core/sample_set.h"
 #include "core/session_run.h"
+#include "core/stopped.h"
 #include "engine/object/factory.h"
 #include "engine/procedural/prepare_run.h"
 #include "io/column_file.h"
@@ -16,6 +16,7 @@
 #include "io/run_output.h"
 #include "io/samples.h"
 #include "io/selected_value.h"
+#include "runs/run_check.h"
 #include "runs/run_plot.h"
 #include "runs/trial.h"
 
@@ -71,13 +72,6 @@ class ClampMonitor final : public TrialMonitor {
   bool drawAny_;
 };
 
-void CheckRunSettings(const Session& s) {
-  if (s.run.n_Draw < 1) throw InputError("n_Draw must be at least 1; it is " + std::to_string(s.run.n_Draw));
-  if (s.run.n_Write < 1) throw InputError("n_Write must be at least 1; it is " + std::to_string(s.run.n_Write));
-  if (!(s.run.dt > 0)) throw InputError("dt must be positive; it is " + FormatRoundTrip(s.run.dt) + " s");
-  if (s.run.WriteMode != 0 && s.run.DlgFile.empty()) throw InputError("no output file named for the writing mode");
-}
-
 }  // namespace
 
 void RunClampUS(Session& s, double u, double s_) {
@@ -86,7 +80,7 @@ void RunClampUS(Session& s, double u, double s_) {
   RunClamp(s);
 }
 
-double RunClamp(Session& s) {
+double RunClamp(Session& s, OnStop onStop) {
   // One run at a time: a second one would step the same state.
   if (s.run.runInProgress) throw InputError("A run is already in progress; wait for it to end");
   s.run.runInProgress = true;
@@ -94,9 +88,10 @@ double RunClamp(Session& s) {
     bool& flag;
     ~EndOfRun() { flag = false; }
   } endOfRun{s.run.runInProgress};
+  s.run.stopped = false;
 
   LoadSampleParameters(s);
-  CheckRunSettings(s);
+  CheckSessionForRun(s);
   // Files are opened before the run and committed after it: a run that fails
   // leaves any earlier file of the same name as it was.
   std::optional<ColumnFile> dialog;
@@ -122,7 +117,21 @@ double RunClamp(Session& s) {
   const std::shared_ptr<const Inputs> inputs = s.SharedInputs();
   NeuronRun run = RunOf(s);
   ClampMonitor monitor(s, perStep ? &*perStep : nullptr, dialog ? &*dialog : nullptr);
-  const TrialResult result = RunTrial(model, protocol, *inputs, run, TrialRequest{}, s.observer(), &monitor);
+  TrialRequest request;
+  request.onStop = onStop;
+  TrialResult result;
+  try {
+    result = RunTrial(model, protocol, *inputs, run, request, s.observer(), &monitor);
+  } catch (const Stopped&) {
+    KeepRun(s, run);
+    s.run.stopped = true;
+    throw;
+  } catch (...) {
+    // A run stopped or left the numbers: its state as far as it went, and
+    // the open outputs abandoned (the earlier files stay).
+    KeepRun(s, run);
+    throw;
+  }
   KeepRun(s, run);
 
   if (perStep) perStep->Commit();

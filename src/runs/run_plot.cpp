@@ -91,7 +91,7 @@ void BeginRunPlot(Session& s) {
   if (!o.WantsPlot()) return;
   o.SetSeriesActive(chart::kVoltage, "VatE", s.NP.HH_order == "2-points");
   if (!s.settings.NoCleaning) ClearMainPlots(s);
-  const double tEnd_ms = s.run.t_end * 1000;
+  const double tEnd_ms = RunEndTime(s.run) * 1000;  // where the run ends: the step limit may cut it
   for (std::string_view c : {chart::kModelExp, chart::kGates1, chart::kGates2}) o.SetAxis(c, "bottom", 0, tEnd_ms, "");
   if (s.NP.If_I_V_or_g == 1)
     o.SetAxis(chart::kModelExp, "left", -1000, 2000, "I, pA");

@@ -2,10 +2,13 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 
 #include "core/error.h"
+#include "core/finite_state.h"
 #include "core/run_context.h"
 #include "core/sample_set.h"
+#include "core/stopped.h"
 #include "engine/object/factory.h"
 #include "engine/object/neuron.h"
 #include "engine/procedural/prepare_run.h"
@@ -124,6 +127,7 @@ TrialResult Loop(const Model& m, const Protocol& p, const Inputs& in, NeuronRun&
   // counted step n: the running form sqrt(d^2/n + R^2 (n-1)/n) telescopes to it.
   double sumSquares = 0;
   int32_t lastCounted = 0;
+  int32_t compared = 0;
   int32_t phase = kPhaseIdle;
   Every drawStep(p.n_Draw > 0 ? p.n_Draw : 1), writeStep(p.n_Write > 0 ? p.n_Write : 1),
       traceStep(traceEvery);
@@ -132,11 +136,14 @@ TrialResult Loop(const Model& m, const Protocol& p, const Inputs& in, NeuronRun&
     ++run.iStep;
     run.t = run.iStep * run.dt;
     NeuronState& measured = stepNeuron();
+    // Before anything of this step is written, drawn or measured.
+    if (!IsFiniteState(run.NV)) throw NonFiniteStateError(run.NV, run.iStep, run.t);
     UpdateVmod(P, p, run);
     if (compare && run.t > p.t_IindShift && run.iStep < kDeviationRows) {
       const double d = in.samples.at(run.iStep, col) - run.Vmod;
       sumSquares += d * d;
       lastCounted = run.iStep;
+      ++compared;
     }
     const bool draw = drawStep.Tick(), write = writeStep.Tick();
     if (monitor) monitor->Step(view, draw, write);
@@ -145,14 +152,19 @@ TrialResult Loop(const Model& m, const Protocol& p, const Inputs& in, NeuronRun&
       for (size_t k = 0; k < nTraces; ++k) res.traces[k].push_back(RecordValue(req.traces[k], view));
     }
     MeasureSpikes(P, run, measured, phase);
-    observer.Poll();  // honours Pause; a run always completes its steps
+    // Poll honours Pause.
+    if (!observer.Poll() && req.onStop == OnStop::EndEarly) throw Stopped(run.t);
   } while (run.iStep < p.NSteps);
 
   res.steps = run.iStep - first;
   res.RmsDev = lastCounted > 0 ? std::sqrt(sumSquares / lastCounted) : 0.0;
-  res.meas = run.meas;
-  res.meas.RmsDev = res.RmsDev;
+  // Finite model values far from the sample can still overflow the sum of squares.
+  if (!std::isfinite(res.RmsDev))
+    throw NumericError("The deviation from sample " + std::to_string(col) +
+                       " is not finite: the model's values are too far from the sample to compare");
   run.meas.RmsDev = res.RmsDev;
+  run.meas.nCompared = compared;
+  res.meas = run.meas;
   res.Vrest = P.Vrest;
   return res;
 }

@@ -22,8 +22,15 @@ enum class Engine : int32_t {
   Procedural,  // the procedural step
 };
 
+// What a trial does when its observer asks it to stop.
+enum class OnStop {
+  EndEarly,  // end at once: RunTrial throws Stopped (core/stopped.h)
+  Complete,  // run every step: a fit ends only between its iterations
+};
+
 struct TrialRequest {
   Engine engine = Engine::Object;
+  OnStop onStop = OnStop::EndEarly;
   // Recordables (indices into Recordables()) sampled every traceEvery steps,
   // from step traceEvery on; none by default.
   std::vector<int> traces;
@@ -35,7 +42,6 @@ struct TrialResult {
   Measurement meas;     // spike registers at the end: nSpikes, Freq, ISI, Vpeak, WidthAP, ...
   double Vrest = 0;     // V, resting potential of the prepared record
   int32_t steps = 0;    // steps run
-  bool stopped = false; // ended early on the observer's Stop
   std::vector<double> t;                    // s, times of the trace samples
   std::vector<std::vector<double>> traces;  // one per requested recordable, in request order
 };
@@ -59,7 +65,10 @@ void PrepareTrial(Model& m, const Protocol& p, const Inputs& in, NeuronRun& run)
 // Vmod and the deviation from the sample, the spike measurement, observer.Poll()
 // once per step. run keeps the state at the end (the object engine's neuron
 // state is copied into run.NV after every step, before the measurement).
-// Throws an input Error when m cannot be run (CheckRunnable).
+// Throws an input Error when m cannot be run (CheckRunnable), a numeric Error
+// at the first step whose state is not finite (finite_state.h) or when the
+// deviation is not, and Stopped when the observer stops it (OnStop::EndEarly);
+// run then holds the state where it ended.
 TrialResult RunTrial(const Model& m, const Protocol& p, const Inputs& in, NeuronRun& run, const TrialRequest& req,
                      RunObserver& observer, TrialMonitor* monitor = nullptr);
 

@@ -6,6 +6,7 @@
 
 #include "core/cpu_state.h"
 #include "core/error.h"
+#include "core/stopped.h"
 
 namespace hhlab::ui {
 
@@ -57,6 +58,9 @@ void Computation::WorkerLoop() {
     clock.start();
     try {
       job();
+    } catch (const Stopped&) {
+      // Asked for: the job ended early and committed nothing; the window
+      // reads the session's stopped flag and says so.
     } catch (const Error& e) {
       error_ = QString::fromStdString(e.what());
     } catch (const std::exception& e) {

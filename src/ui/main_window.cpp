@@ -24,6 +24,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <functional>
+#include <memory>
 
 #include "core/error.h"
 #include "engine/procedural/prepare_run.h"
@@ -31,13 +32,16 @@
 #include "workbench/session_start.h"
 #include "fit/simplex.h"
 #include "io/column_file.h"
+#include "io/configuration_file.h"
 #include "io/defaults.h"
+#include "io/kept_file.h"
 #include "workbench/field_input.h"
 #include "io/load_sequence.h"
 #include "workbench/main_menu.h"
 #include "io/param_file.h"
 #include "io/selected_value.h"
 #include "io/settings_backup.h"
+#include "runs/run_check.h"
 #include "runs/run_clamp.h"
 #include "runs/run_plot.h"
 #include "ui/computation.h"
@@ -119,7 +123,8 @@ MainWindow::MainWindow(const QString& homeDir, QWidget* parent) : QMainWindow(pa
   outer->addWidget(chartArea, 1);
   setCentralWidget(central);
 
-  statusLabel_ = new QLabel;
+  // A long message (an error naming a file) must not widen the window.
+  statusLabel_ = new ElidedLabel;
   statusLabel_->setObjectName("status");
   statusBar()->addWidget(statusLabel_, 1);
 
@@ -132,11 +137,16 @@ MainWindow::MainWindow(const QString& homeDir, QWidget* parent) : QMainWindow(pa
     }
     ApplyMainFields(CorrespondParametersToTheForm(session_));
     UpdateStepCount();
+    if (name == "dt") ShowStepLimit();
   });
+  // The preparation refuses a model that cannot run (a zero slope, "2-points"
+  // without ro) with an Error: it goes through the computation boundary, which
+  // shows it, and the refresh follows the job.
   connect(paramWindow_, &ParamWindow::RefreshRequested, this, [this] {
-    if (Busy()) return;
-    PrepareRun(session_);
-    RefreshFromSession();
+    StartJob("Refresh", [this] {
+      CheckSessionForRun(session_);
+      PrepareRun(session_);
+    });
   });
   timeChart_ = new TimeChartWindow(this);
   timeChart_->setAttribute(Qt::WA_QuitOnClose, false);
@@ -154,6 +164,8 @@ MainWindow::MainWindow(const QString& homeDir, QWidget* parent) : QMainWindow(pa
   session_.settings.FitPictureToExpData = false;
   actions_.value("'Quor_I.id'")->setVisible(false);
   actions_.value("'Quor.id'")->setVisible(false);
+  SetBusy(false);
+  ApplySampleSettings();
   RefreshFromSession();
 
   drainTimer_ = new QTimer(this);
@@ -206,7 +218,7 @@ QWidget* MainWindow::BuildControls() {
   AddField(form, " Vh-Vr, mV ", "Vh", 1, 5);
   AddField(form, " t_Iind, ms: ", "t_Iind", 2, 1);
   AddField(form, " t_end, ms: ", "t_end", 2, 1);
-  stepsLabel_ = new QLabel;
+  stepsLabel_ = new ElidedLabel;
   stepsLabel_->setObjectName("NSteps");
   form->addRow(QString(), stepsLabel_);
   AddField(form, " Freq_Iind, Hz ", "Freq_Iind", 2, 1);
@@ -281,7 +293,9 @@ QWidget* MainWindow::BuildControls() {
 
   timeLabel_ = new QLabel("Time=");
   timeLabel_->setObjectName("Time=");
-  sampleLabel_ = new QLabel;
+  // The sample label may name an absolute path: it shows what fits and keeps
+  // the panel at its width.
+  sampleLabel_ = new ElidedLabel;
   sampleLabel_->setObjectName("sample file");
   layout->addWidget(timeLabel_);
   layout->addWidget(sampleLabel_);
@@ -291,6 +305,7 @@ QWidget* MainWindow::BuildControls() {
   layout->addStretch();
 
   auto* scroll = new QScrollArea;
+  scroll->setObjectName("controls");
   scroll->setWidget(panel);
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
@@ -452,6 +467,7 @@ void MainWindow::BuildMenus() {
         session_.workDir = session_.HomeDir;
         session_.ParamFileName.clear();
         SetDefaultConfiguration(session_);
+        ApplySampleSettings();
         RefreshFromSession();
       },
       true);
@@ -474,7 +490,10 @@ void MainWindow::BuildMenus() {
     StartJob("Save all settings", [this] { SaveSettings(session_); });
   });
   AddItem(file, "Restore previous settings", [this] {
-    StartJob("Restore previous settings", [this] { RestoreSettings(session_); });
+    StartJob("Restore previous settings", [this] {
+      RestoreSettings(session_);
+      LoadSampleParameters(session_);  // what the next run applies first, shown
+    });
   });
 
   // ---- Parameters
@@ -554,6 +573,13 @@ void MainWindow::BuildMenus() {
   AddItem(params, "NoCleaning", [this] {
     session_.settings.NoCleaning = actions_.value("NoCleaning")->isChecked();
   }, true);
+  // The noise list: which input carries noise of amplitude NoiseToSignal
+  // (a parameter-file key, or typed in "Set params in window").
+  QMenu* noise = params->addMenu("Noise");
+  for (const auto& [caption, kind] : {std::pair{"noise-conductance", NoiseKind::Conductance},
+                                      std::pair{"noise-current", NoiseKind::Current}}) {
+    AddItem(noise, caption, [this, kind = kind] { session_.settings.noise = kind; RefreshFromSession(); }, true);
+  }
   params->addSeparator();
   QAction* window = AddItem(params, "Parameter window...", [this] {
     paramWindow_->show();
@@ -597,12 +623,14 @@ void MainWindow::BuildMenus() {
 
 // ---- Computations --------------------------------------------------------------
 
-void MainWindow::StartJob(const QString& what, std::function<void()> job, std::function<void(const QString&)> after) {
+void MainWindow::StartJob(const QString& what, std::function<void()> job, std::function<void(const QString&)> after,
+                          Stoppable stoppable) {
   if (Busy()) return;
   observer_.ClearStop();
   afterJob_ = std::move(after);
+  jobStoppable_ = stoppable;
   SetBusy(true);
-  statusLabel_->setText(what + "...");
+  SetStatus(observer_.Paused() ? what + ": paused at its first step; press Pause again to go on" : what + "...");
   // The window applies its locked state (the controls' enabled-state changes,
   // layout and repaint requests) before the worker starts: that work would
   // otherwise overlap the first milliseconds of the run and slow a short run
@@ -625,7 +653,15 @@ void MainWindow::OnJobFinished(const QString& what, const QString& error) {
   SetBusy(false);
   RefreshFromSession();
   const QString took = QString::number(computation_->LastDuration() * 1000, 'f', 1) + " ms";
-  statusLabel_->setText(error.isEmpty() ? what + ": done in " + took : what + ": failed");
+  if (!error.isEmpty())
+    SetStatus(what + ": failed: " + error.section('\n', 0, 0));
+  else if (jobStoppable_ == Stoppable::Yes && session_.run.stopped)
+    SetStatus(what + ": stopped at t = " + QString::number(session_.run.t * 1000, 'f', 2) + " ms");
+  else
+    SetStatus(what + ": done in " + took);
+  // A run the step limit cut ends early; its charts end where it ended.
+  const std::string cut = StepLimitNote(session_.run);
+  if (error.isEmpty() && jobStoppable_ == Stoppable::Yes && !cut.empty()) SetStatus(statusLabel_->text() + "; " + Q(cut));
   if (!error.isEmpty()) ShowError(error);
   if (afterJob_) {
     auto after = std::move(afterJob_);
@@ -651,7 +687,7 @@ void MainWindow::SetBusy(bool busy) {
   varGroup_->setEnabled(!busy);
   paramWindow_->setEnabled(!busy);
   paramsMemo_->setReadOnly(busy || !typingParams_);
-  buttons_.value("Stop")->setEnabled(busy && computation_->What() == "Simplex");
+  buttons_.value("Stop")->setEnabled(busy && jobStoppable_ == Stoppable::Yes);
 }
 
 void MainWindow::DrainNow() {
@@ -678,8 +714,8 @@ void MainWindow::DrainNow() {
     if (RunChart* chart = charts_.value(Q(key.first))) chart->SetAxis(Q(key.second), axis.min, axis.max, Q(axis.title));
   for (const auto& [label, text] : b.labels) {
     if (label == "Time=") timeLabel_->setText(Q(text));
-    else if (label == "sample file") sampleLabel_->setText(Q(text));
-    else statusLabel_->setText(Q(text));
+    else if (label == "sample file") sampleLabel_->SetFullText(Q(text));
+    else SetStatus(Q(text));
   }
   for (const auto& [memo, m] : b.memos) {
     QStringList lines;
@@ -700,7 +736,7 @@ void MainWindow::DrainNow() {
                                                  : palette().color(QPalette::Text));
     }
   }
-  if (b.progress) statusLabel_->setText(QString("%1 %2%").arg(Q(b.progress->second)).arg(qRound(100 * b.progress->first)));
+  if (b.progress) SetStatus(QString("%1 %2%").arg(Q(b.progress->second)).arg(qRound(100 * b.progress->first)));
   for (int i = 0; i < b.beeps; ++i) QApplication::beep();
   for (RunChart* c : charts_) c->Refresh();
   timeChart_->Refresh();
@@ -708,6 +744,17 @@ void MainWindow::DrainNow() {
 }
 
 // ---- Refresh ---------------------------------------------------------------------
+
+void MainWindow::ApplySampleSettings() {
+  // Every run first applies the selected sample's own settings (its file
+  // section, or the built-in sample's protocol); applied now, the fields show
+  // what the next run uses.
+  try {
+    LoadSampleParameters(session_);
+  } catch (const Error& e) {
+    ShowError(Q(e.what()));
+  }
+}
 
 void MainWindow::RefreshFromSession() { ApplyView(CorrespondParametersToTheForm(session_)); }
 
@@ -718,6 +765,8 @@ void MainWindow::ApplyView(const FormView& v) {
   actions_.value("ThrModel")->setChecked(v.ThrModelTicked);
   actions_.value("LIF_model")->setChecked(v.LIF_modelTicked);
   actions_.value("I_NaR")->setChecked(v.I_NaRTicked);
+  actions_.value("noise-conductance")->setChecked(s.settings.noise == NoiseKind::Conductance);
+  actions_.value("noise-current")->setChecked(s.settings.noise == NoiseKind::Current);
   actions_.value("I_Na")->setChecked(v.I_NaTicked);
   actions_.value("I_K")->setChecked(v.I_KTicked);
   actions_.value("I_KM")->setChecked(v.I_KMTicked);
@@ -763,7 +812,16 @@ void MainWindow::ApplyMainFields(const FormView& v) {
   fields_.value("Vh")->setVisible(v.VhFieldVisible);
 }
 
-void MainWindow::UpdateStepCount() { stepsLabel_->setText(QString("NSteps = %1").arg(session_.run.NSteps)); }
+void MainWindow::UpdateStepCount() {
+  const QString cut = Q(StepLimitNote(session_.run));
+  stepsLabel_->setText(QString("NSteps = %1").arg(session_.run.NSteps) + (cut.isEmpty() ? "" : " (limit)"));
+  stepsLabel_->setToolTip(cut);
+}
+
+void MainWindow::ShowStepLimit() {
+  const std::string cut = StepLimitNote(session_.run);
+  if (!cut.empty()) SetStatus(Q(cut));
+}
 
 void MainWindow::UpdateTitle() {
   const QString file = session_.ParamFileName.empty() ? QString("Default") : QFileInfo(Q(session_.ParamFileName)).fileName();
@@ -780,10 +838,13 @@ void MainWindow::ShowRunCharts() {
 
 void MainWindow::OnRunClamp() {
   ShowRunCharts();
-  StartJob("RunClamp", [this] {
-    RunClampUS(session_, session_.run.uu, session_.run.ss);
-    session_.run.RunState = 'R';
-  });
+  StartJob(
+      "RunClamp",
+      [this] {
+        RunClampUS(session_, session_.run.uu, session_.run.ss);
+        session_.run.RunState = 'R';
+      },
+      {}, Stoppable::Yes);
 }
 
 void MainWindow::OnSimplex() {
@@ -792,10 +853,13 @@ void MainWindow::OnSimplex() {
   SetGateChartsVisible(false);
   voltageBox_->hide();
   currentBox_->hide();
-  StartJob("Simplex", [this] {
-    ReadFitMarks(session_);
-    SimplexFit(session_);
-  });
+  StartJob(
+      "Simplex",
+      [this] {
+        ReadFitMarks(session_);
+        SimplexFit(session_);
+      },
+      {}, Stoppable::Yes);
 }
 
 void MainWindow::OnPause() {
@@ -803,8 +867,10 @@ void MainWindow::OnPause() {
   observer_.SetPaused(paused);
   buttons_.value("Pause")->setChecked(paused);
   if (!Busy()) session_.run.RunState = paused ? 'P' : ' ';
-  if (paused) statusLabel_->setText("Paused: press Pause again to go on");
-  else if (Busy()) statusLabel_->setText(computation_->What() + "...");
+  if (paused)
+    SetStatus("Paused: press Pause again to go on");
+  else
+    SetStatus(Busy() ? computation_->What() + "..." : QString("Pause released"));
 }
 
 void MainWindow::OnFieldEdited(const QString& name, double value) {
@@ -813,17 +879,20 @@ void MainWindow::OnFieldEdited(const QString& name, double value) {
     if (name == "Vh") {
       SetHoldingShown(session_, value);
     } else if (name == "Tolerance") {
-      session_.settings.Tolerance = value;
+      SetToleranceShown(session_, value);
     } else {
       SetShownValue(session_, name.toStdString(), value);
     }
   } catch (const Error& e) {
     lastError_ = Q(e.what());
-    statusLabel_->setText(lastError_);
+    SetStatus(lastError_);
     RefreshFromSession();
     return;
   }
-  if (name == "t_end") UpdateStepCount();
+  if (name == "t_end") {
+    UpdateStepCount();
+    ShowStepLimit();
+  }
 }
 
 void MainWindow::OnVarChosen(int item) {
@@ -837,7 +906,7 @@ void MainWindow::OnVarChosen(int item) {
     ShowRunCharts();
     StartJob(
         "RunClamp", [this] { RunClampUS(session_, session_.run.uu, session_.run.ss); },
-        [this](const QString&) { session_.run.IfDrawAny = 0; });
+        [this](const QString&) { session_.run.IfDrawAny = 0; }, Stoppable::Yes);
   } else {
     OpenSaveDialog(4);
   }
@@ -880,6 +949,15 @@ void MainWindow::StartSaveRun(int writeMode, const QString& path) {
 }
 
 void MainWindow::RunForFile(const QString& path) {
+  // What the file holds now stays until the user accepts what the run writes.
+  std::shared_ptr<KeptFile> kept;
+  try {
+    kept = std::make_shared<KeptFile>(QDir::toNativeSeparators(path).toStdString());
+  } catch (const Error& e) {
+    session_.run.WriteMode = 0;
+    ShowError(Q(e.what()));
+    return;
+  }
   ShowRunCharts();
   StartJob(
       "RunClamp",
@@ -887,21 +965,33 @@ void MainWindow::RunForFile(const QString& path) {
         RunClampUS(session_, session_.run.uu, session_.run.ss);
         session_.run.RunState = 'R';
       },
-      [this, path](const QString& error) {
+      [this, path, kept](const QString& error) {
         session_.run.WriteMode = 0;
-        if (error.isEmpty()) AskColumnsOk(path);
-      });
+        if (!error.isEmpty()) return;  // nothing was committed
+        if (session_.run.stopped) {
+          SetStatus(statusLabel_->text() + "; " + path + " not written");
+          return;
+        }
+        AskColumnsOk(kept);
+      },
+      Stoppable::Yes);
 }
 
-void MainWindow::AskColumnsOk(const QString& path) {
+void MainWindow::AskColumnsOk(std::shared_ptr<KeptFile> kept) {
   auto* ask = new QMessageBox(QMessageBox::Question, "hhlab", Q(session_.logs.ColumnsMsg) + ". OK?",
                               QMessageBox::Yes | QMessageBox::No, this);
   ask->setObjectName("columnsQuestion");
   ask->setAttribute(Qt::WA_DeleteOnClose);
-  connect(ask, &QMessageBox::finished, this, [this, path](int answer) {
-    if (answer == QMessageBox::Yes) return;
+  connect(ask, &QMessageBox::finished, this, [this, kept](int answer) {
+    if (answer == QMessageBox::Yes) {
+      kept->Accept();
+      return;
+    }
     try {
-      WriteTextLines(QDir::toNativeSeparators(path).toStdString(), {});
+      const QString said = "Columns refused: " + Q(kept->Refuse());
+      SetStatus(said);
+      session_.Log(Memo::Messages, said.toStdString());
+      DrainNow();
     } catch (const Error& e) {
       ShowError(Q(e.what()));
     }
@@ -913,18 +1003,23 @@ void MainWindow::OpenParameterFile(const QString& path) {
   if (Busy()) return;
   ShowMemo(Memo::Params, true);
   const QFileInfo info(path);
-  // Sample files named in the parameter file are found beside it.
-  session_.workDir = QDir::toNativeSeparators(info.absolutePath()).toStdString();
-  session_.ParamFileName = QDir::toNativeSeparators(info.absoluteFilePath()).toStdString();
-  StartJob("Open *.id file", [this] { LoadParameterFile(session_); });
+  // Sample files named in the parameter file are found beside it. A file
+  // that is refused leaves the session (and the title) as they were.
+  const std::string file = QDir::toNativeSeparators(info.absoluteFilePath()).toStdString();
+  const std::string folder = QDir::toNativeSeparators(info.absolutePath()).toStdString();
+  StartJob("Open *.id file", [this, file, folder] {
+    LoadConfigurationFile(session_, file, folder);
+    LoadSampleParameters(session_);  // what the next run applies first, shown
+  });
 }
 
 void MainWindow::OpenNamedFile(const QString& name) {
   if (Busy()) return;
-  session_.workDir = session_.HomeDir;
   ShowMemo(Memo::Params, true);
-  session_.ParamFileName = name.toStdString();
-  StartJob("'" + name + "'", [this] { LoadParameterFile(session_); });
+  StartJob("'" + name + "'", [this, file = name.toStdString()] {
+    LoadConfigurationFile(session_, file, session_.HomeDir);
+    LoadSampleParameters(session_);
+  });
 }
 
 void MainWindow::ChooseSample(int k) {
@@ -936,6 +1031,7 @@ void MainWindow::ChooseSample(int k) {
   }
   session_.inputs().samples.Smpl = SelectSample(checked, session_.inputs().samples.NSmpls);
   if (k == 0) session_.settings.FitPictureToExpData = false;
+  ApplySampleSettings();
   RefreshFromSession();
 }
 
@@ -964,6 +1060,8 @@ void MainWindow::ShowError(const QString& text) {
   box->setAttribute(Qt::WA_DeleteOnClose);
   box->open();
 }
+
+void MainWindow::SetStatus(const QString& text) { statusLabel_->SetFullText(text); }
 
 void MainWindow::ShowHelp() {
   auto* box = new QMessageBox(QMessageBox::Information, "hhlab help",
@@ -1015,7 +1113,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     closePending_ = true;
     observer_.RequestStop();
     observer_.SetPaused(false);
-    statusLabel_->setText("Closing when " + computation_->What() + " ends...");
+    SetStatus("Closing when " + computation_->What() + " ends...");
     event->ignore();
     return;
   }

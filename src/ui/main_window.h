@@ -12,11 +12,13 @@
 #include <QString>
 #include <array>
 #include <functional>
+#include <memory>
 #include <string_view>
 
 #include "core/fit_state.h"
 #include "core/sample_set.h"
 #include "core/session.h"
+#include "ui/elided_label.h"
 #include "workbench/form_view.h"
 #include "ui/gui_observer.h"
 
@@ -30,6 +32,10 @@ class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QTimer;
+
+namespace hhlab {
+class KeptFile;
+}
 
 namespace hhlab::ui {
 
@@ -64,6 +70,7 @@ class MainWindow : public QMainWindow {
   QLabel* TimeLabel() const { return timeLabel_; }
   QLabel* SampleLabel() const { return sampleLabel_; }
   QLabel* StepsLabel() const { return stepsLabel_; }
+  QLabel* StatusLabel() const { return statusLabel_; }
   QGroupBox* VarToWriteGroup() const { return varGroup_; }
   QButtonGroup* VarToWriteButtons() const { return varButtons_; }
   ParamWindow* Parameters() const { return paramWindow_; }
@@ -96,16 +103,22 @@ class MainWindow : public QMainWindow {
   NumberField* AddField(QFormLayout* form, const QString& caption, const QString& name, int decimals,
                         double increment);
 
-  // Computations.
-  void StartJob(const QString& what, std::function<void()> job, std::function<void(const QString&)> after = {});
+  // Computations. A stoppable one (a run, a fit) enables Stop while it runs.
+  enum class Stoppable { No, Yes };
+  void StartJob(const QString& what, std::function<void()> job, std::function<void(const QString&)> after = {},
+                Stoppable stoppable = Stoppable::No);
   void OnJobFinished(const QString& what, const QString& error);
   void SetBusy(bool busy);
 
+  // The selected sample's settings, which the next run applies first.
+  void ApplySampleSettings();
   // Refresh from the session (CorrespondParametersToTheForm).
   void RefreshFromSession();
   void ApplyView(const FormView& v);
   void ApplyMainFields(const FormView& v);
   void UpdateStepCount();
+  // The step limit's note in the status line when it cuts the next run.
+  void ShowStepLimit();
   void UpdateTitle();
 
   // Controls.
@@ -117,11 +130,13 @@ class MainWindow : public QMainWindow {
   void OpenSaveDialog(int writeMode);
   void StartSaveRun(int writeMode, const QString& path);
   void RunForFile(const QString& path);
-  void AskColumnsOk(const QString& path);
+  // The question after a save run; any answer but Yes refuses the file (KeptFile::Refuse).
+  void AskColumnsOk(std::shared_ptr<KeptFile> kept);
   void OpenNamedFile(const QString& name);
   void ChooseSample(int k);
   void ApplyTypedParams();
   void ShowError(const QString& text);
+  void SetStatus(const QString& text);
   void ShowHelp();
 
   // Visibility of charts and logs.
@@ -135,6 +150,7 @@ class MainWindow : public QMainWindow {
   Computation* computation_ = nullptr;
   QTimer* drainTimer_ = nullptr;
   std::function<void(const QString&)> afterJob_;
+  Stoppable jobStoppable_ = Stoppable::No;  // of the job running or last run
   bool closePending_ = false;
   bool typingParams_ = false;  // ParamsMemo takes typed parameters ("Set params in window")
   QString lastError_;
@@ -145,7 +161,8 @@ class MainWindow : public QMainWindow {
   QWidget *voltageBox_ = nullptr, *currentBox_ = nullptr, *modelBox_ = nullptr, *gatesBox_ = nullptr;
   QWidget* memoColumn_ = nullptr;
   QPlainTextEdit *paramsMemo_ = nullptr, *simplexMemo_ = nullptr, *coeMemo_ = nullptr;
-  QLabel *timeLabel_ = nullptr, *sampleLabel_ = nullptr, *stepsLabel_ = nullptr, *statusLabel_ = nullptr;
+  QLabel* timeLabel_ = nullptr;
+  ElidedLabel *sampleLabel_ = nullptr, *statusLabel_ = nullptr, *stepsLabel_ = nullptr;
   QLabel *IindCaption_ = nullptr, *VhCaption_ = nullptr;
   QMap<QString, NumberField*> fields_;
   QMap<QString, QPushButton*> buttons_;

@@ -5,6 +5,7 @@
 
 #include "core/error.h"
 #include "core/number_text.h"
+#include "io/param_check.h"
 #include "io/param_set.h"
 #include "io/param_table.h"
 
@@ -48,6 +49,11 @@ double ShownValue(const Session& s, std::string_view name) {
 void SetHoldingShown(Session& s, double mV) {
   if (!std::isfinite(mV)) throw InputError("Vh-Vr must be a finite number");
   s.run.Vh = mV / 1000 + s.NP.Vrest;
+}
+
+void SetToleranceShown(Session& s, double tolerance) {
+  if (std::string problem = ToleranceProblem(tolerance); !problem.empty()) throw InputError(std::move(problem));
+  s.settings.Tolerance = tolerance;
 }
 
 }  // namespace hhlab

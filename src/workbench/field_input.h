@@ -22,4 +22,8 @@ double ShownValue(const Session& s, std::string_view name);
 // " Vh-Vr, mV ": the holding potential relative to rest, Vh = mV / 1000 + Vrest.
 void SetHoldingShown(Session& s, double mV);
 
+// "Tolerance=" of the fit, after its rule (ToleranceProblem); throws an input
+// Error that says why and leaves the session as it was.
+void SetToleranceShown(Session& s, double tolerance);
+
 }  // namespace hhlab

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <clocale>
+#include <optional>
+
+#include "support/comma_locale.h"
 
 namespace hhlab {
 namespace {
@@ -25,11 +27,17 @@ TEST(NumberText, FixedFormRightAligned) {
 }
 
 TEST(NumberText, IgnoresTheLocale) {
-  // A locale with a decimal comma must not leak into files.
-  if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr) GTEST_SKIP() << "no de_DE locale here";
+  // A locale with a decimal comma must not leak into files, nor change what
+  // a number in a file means.
+  test::CommaLocale comma;
+  if (!comma.active()) GTEST_SKIP() << "no locale with a decimal comma installed (scripts/test creates de_DE.UTF-8)";
   EXPECT_EQ(FormatFixed(1.5, 4, 1), " 1.5");
   EXPECT_EQ(FormatExp(1.5, 11), " 1.50E+0000");
-  std::setlocale(LC_ALL, "C");
+  EXPECT_EQ(FormatRoundTrip(-6.5e-05), "-6.5e-05");
+  EXPECT_EQ(ParseDouble("1.5"), 1.5);
+  EXPECT_EQ(ParseDouble("-6.1234567890123402E-0002"), -6.1234567890123402E-0002);
+  EXPECT_EQ(ParseDouble("1,5"), std::nullopt);
+  EXPECT_EQ(ParseInt32("-42"), -42);
 }
 
 TEST(NumberText, RoundTrip) {

@@ -14,6 +14,7 @@
 #include "engine/procedural/step.h"
 #include "engine/procedural/threshold.h"
 #include "engine/procedural/threshold_model.h"
+#include "support/comma_locale.h"
 #include "support/procedural_run.h"
 #include "support/sessions.h"
 
@@ -95,6 +96,20 @@ TEST_F(ThresholdFiles, MalformedAndRejectedLinesAreSkipped) {
   LoadThresholdTable(*s);
   EXPECT_EQ(s->inputs().thr.ThrTable, clean->inputs().thr.ThrTable);
   EXPECT_EQ(s->inputs().thr.ThrTableStep, clean->inputs().thr.ThrTableStep);
+}
+
+TEST_F(ThresholdFiles, TheTableReadsTheSameUnderACommaLocale) {
+  // The GUI runs in the user's locale; the file keeps its "." decimals.
+  auto plain = Lyle();
+  Write("set_VTh(dVdt)_Lyle.dat", "0 1 0 0 10.25 0\n0 2 0 1 12.75 5.5\n0 3 0 2 15.5 11.25\n");
+  LoadThresholdTable(*plain);
+  ASSERT_GT(plain->inputs().thr.ThrTableStep, 0);
+  test::CommaLocale comma;
+  if (!comma.active()) GTEST_SKIP() << "no locale with a decimal comma installed (scripts/test creates de_DE.UTF-8)";
+  auto s = Lyle();
+  LoadThresholdTable(*s);
+  EXPECT_EQ(s->inputs().thr.ThrTableStep, plain->inputs().thr.ThrTableStep);
+  EXPECT_EQ(s->inputs().thr.ThrTable, plain->inputs().thr.ThrTable);
 }
 
 TEST_F(ThresholdFiles, ReadsAtMost2000KeptRows) {

@@ -21,12 +21,20 @@ void* operator new(std::size_t size) {
   if (void* p = std::malloc(size ? size : 1)) return p;
   throw std::bad_alloc();
 }
+// The nothrow forms are replaced too: the library's own ones would allocate
+// with its operator new, which the sanitizers then see freed by our free()
+// (std::stable_sort takes its buffer with the nothrow form).
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  gNewCalls.fetch_add(1, std::memory_order_relaxed);
+  return std::malloc(size ? size : 1);
+}
 // g++ 12 takes the free() of a pointer from a replaced operator new for a
 // mismatched pair; the pair here is malloc/free on both sides.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
 #pragma GCC diagnostic pop
 
 namespace hhlab {

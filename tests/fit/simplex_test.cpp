@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "core/error.h"
+#include "core/number_text.h"
 #include "fit/fit_table.h"
 
 namespace hhlab {
@@ -126,6 +128,35 @@ TEST_F(SimplexTest, StopEndsWithTheLowestVertex) {
   EXPECT_LE(written, best + 1e-12);
 }
 
+// The objective here behaves as a fit to samples does: it writes each trial
+// point into FitVec, and its first evaluation sees state that later ones do
+// not (a sample's settings carried over from the previous sample's run).
+TEST_F(SimplexTest, DisplayAndStartValueAreThoseOfTheSearch) {
+  InitFitTable(s);
+  Mark({"gNaR", "VNaR"});
+  s.NP.gNaR = 40;
+  s.NP.VNaR = 0.03;
+  s.settings.Tolerance = 1e-3;
+  auto bowl = [](const FitPoint& x) { return 1 + (x[1] - 44) * (x[1] - 44) + 1e4 * (x[2] - 0.041) * (x[2] - 0.041); };
+  auto f = [&](Session& ss, const FitPoint& x) {
+    for (int j = 1; j <= ss.fit.NFit; ++j) ss.fit.FitVec[j] = x[j];
+    return bowl(x) + (evaluations++ == 0 ? 5 : 0);
+  };
+  FitPoint start{};
+  start[1] = 40;
+  start[2] = 0.03;
+  EXPECT_EQ(SimplexFit(s, f), SimplexOutcome::Converged);
+  EXPECT_EQ(s.fit.StartF, bowl(start));  // the start vertex is evaluated after the first one
+  EXPECT_LE(s.fit.BestF, s.fit.StartF);
+
+  // The coefficient display shows the values written back, not the last trial.
+  Session shown = s;
+  GatherFitVector(shown);
+  ShowFitCoefficients(shown);
+  EXPECT_EQ(s.MemoLines(Memo::Coe), shown.MemoLines(Memo::Coe));
+  EXPECT_NE(s.MemoLines(Memo::Coe)[1].find(FormatFixed(s.NP.gNaR, 13, 4)), std::string::npos);
+}
+
 TEST_F(SimplexTest, RefusesNoMarkOrTooMany) {
   InitFitTable(s);
   Mark({});
@@ -136,6 +167,59 @@ TEST_F(SimplexTest, RefusesNoMarkOrTooMany) {
   ReadFitMarks(s);
   EXPECT_EQ(s.fit.NFit, 16);
   EXPECT_THROW(SimplexFit(s, f), Error);
+}
+
+// A NaN objective compares false with every vertex, so the search used to
+// wander to the evaluation limit: it stops at the first such value, names it,
+// and the fitted parameters get their start values back.
+TEST_F(SimplexTest, ObjectiveThatLeavesTheNumbersStopsTheFit) {
+  for (const double bad : {std::nan(""), std::numeric_limits<double>::infinity()}) {
+    InitFitTable(s);
+    Mark({"gNa", "gK"});
+    s.NP.gNa = 10;
+    s.NP.gK = 7;
+    evaluations = 0;
+    // Finite for the start vertices, then NaN or infinite once gNa has moved
+    // below its start; like the real objective, every trial point goes into NP.
+    auto f = [&](Session& ss, const FitPoint& x) {
+      ++evaluations;
+      ss.fit.FitVec = x;
+      ScatterFitVector(ss);
+      return x[1] < 10 ? bad : x[1] + x[2];
+    };
+    try {
+      SimplexFit(s, f);
+      FAIL() << "the fit ran on";
+    } catch (const Error& e) {
+      EXPECT_EQ(e.kind(), ErrorKind::Numeric);
+      EXPECT_NE(e.message().find("at evaluation " + std::to_string(evaluations) + " (gNa = "), std::string::npos)
+          << e.message();
+    }
+    EXPECT_LT(evaluations, 10);
+    EXPECT_EQ(s.NP.gNa, 10);
+    EXPECT_EQ(s.NP.gK, 7);
+    EXPECT_EQ(LastLine(Memo::Simplex).rfind("Stop Simplex: The fit's objective is ", 0), 0u) << LastLine(Memo::Simplex);
+  }
+}
+
+TEST_F(SimplexTest, RefusesAToleranceThatIsNegativeOrNotFinite) {
+  InitFitTable(s);
+  Mark({"gNa"});
+  auto f = [&](Session&, const FitPoint& x) {
+    ++evaluations;
+    return x[1] * x[1];
+  };
+  for (const double tolerance : {std::numeric_limits<double>::infinity(), std::nan(""), -1e-4}) {
+    s.settings.Tolerance = tolerance;
+    try {
+      SimplexFit(s, f);
+      ADD_FAILURE() << tolerance << " accepted";
+    } catch (const Error& e) {
+      EXPECT_EQ(e.kind(), ErrorKind::Input);
+      EXPECT_NE(e.message().find("Tolerance"), std::string::npos) << e.message();
+    }
+  }
+  EXPECT_EQ(evaluations, 0);
 }
 
 TEST(SimplexProgress, LineFormat) {

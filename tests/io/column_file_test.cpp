@@ -1,5 +1,7 @@
 // Column-file fields and the writer's atomic replacement.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <clocale>
 #include <cmath>
@@ -10,6 +12,7 @@
 #include "core/error.h"
 #include "io/column_file.h"
 #include "io/column_format.h"
+#include "support/full_folder.h"
 #include "support/temp_dir.h"
 
 namespace hhlab {
@@ -128,13 +131,76 @@ TEST(ColumnFile, MovedWriterOwnsTheTemporary) {
 
 TEST(ColumnFile, UnwritablePlacesAreIOErrors) {
   test::TempDir dir;
-  for (const std::string& path : {dir.File("no/such/folder/out.dat"), dir.path().string(), std::string()}) {
+  for (const std::string& path : {dir.File("no/such/folder/out.dat"), std::string()}) {
     try {
       ColumnFile f(path);
       ADD_FAILURE() << path;
     } catch (const Error& e) {
       EXPECT_EQ(e.kind(), ErrorKind::IO) << path;
     }
+  }
+}
+
+TEST(ColumnFile, ANameThatIsNoRegularFileIsRefusedAndKept) {
+  // The rename would put a regular file in place of a pipe another program
+  // reads or of a device node; a link to one counts as the thing it names.
+  test::TempDir dir;
+  const std::string fifo = dir.File("pipe");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string device = dir.File("null");  // a second /dev/null, where mknod is allowed
+  const bool haveDevice = ::mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+  const std::string link = dir.File("link");
+  std::filesystem::create_symlink(haveDevice ? device : fifo, link);
+  std::vector<std::string> names = {fifo, link, dir.path().string()};
+  if (haveDevice) names.push_back(device);
+  for (const std::string& path : names) {
+    const auto type = std::filesystem::symlink_status(path).type();
+    try {
+      ColumnFile f(path);
+      f.Text("x").EndLine();
+      f.Commit();
+      ADD_FAILURE() << path << " was replaced";
+    } catch (const Error& e) {
+      EXPECT_EQ(e.kind(), ErrorKind::Input) << path;
+      EXPECT_EQ(e.file(), path);
+    }
+    EXPECT_EQ(std::filesystem::symlink_status(path).type(), type) << path;
+  }
+  // Nothing was left beside them.
+  EXPECT_EQ(dir.Listing().size(), haveDevice ? 3u : 2u);
+}
+
+TEST(ColumnFile, TheLongestNameAFolderTakesGetsATemporary) {
+  test::TempDir dir;
+  for (const size_t length : {size_t{250}, size_t{255}}) {
+    const std::string path = dir.File(std::string(length - 4, 'v') + ".dat");
+    ColumnFile f(path);
+    EXPECT_EQ(std::filesystem::path(f.temporaryPath()).parent_path(), dir.path());
+    f.Text("1").EndLine();
+    f.Commit();
+    EXPECT_EQ(test::ReadAll(path), "1\r\n") << length;
+  }
+}
+
+TEST(ColumnFile, AFullDiskKeepsThePreviousFileAndLeavesNoTemporary) {
+  test::FullFolder full;
+  if (!full.mounted()) GTEST_SKIP() << "cannot mount a small tmpfs here (needs root)";
+  const std::string path = full.File("out.dat");
+  WriteTextLines(path, {"good"});
+  full.Fill();
+  for (int closeFirst = 0; closeFirst < 2; ++closeFirst) {
+    try {
+      ColumnFile f(path);
+      for (int i = 0; i < 2000; ++i) f.Fixed(i, 9, 3).EndLine();
+      if (closeFirst) f.Close();
+      f.Commit();
+      ADD_FAILURE() << "a write onto a full disk succeeded";
+    } catch (const Error& e) {
+      EXPECT_EQ(e.kind(), ErrorKind::IO);
+      EXPECT_EQ(e.file(), path);  // the file asked for, not the temporary
+    }
+    EXPECT_EQ(test::ReadAll(path), "good\r\n");
+    EXPECT_EQ(full.Listing(), std::vector<std::string>{"out.dat"});
   }
 }
 

@@ -164,6 +164,36 @@ TEST(LoadParameterFile, AppliesSectionsInOrderAndLeavesSamplesForLater) {
   EXPECT_EQ(s.inputs().samples.SmplFile[1], "gNa-40.d");
 }
 
+// The command line's assignments hold over each sample's own settings, from a
+// file's sample section or a built-in row; a value the sample leaves alone is
+// not put back (a fit moves it), and an operation is never repeated.
+TEST(LoadSampleParameters, OverridesHoldOverTheSamplesOwnSettings) {
+  LoadedFile f;
+  Session& s = f.s;
+  f.Load(kTwoSamples);
+  s.setOverrides = {"t_end=0.004", "gNaR=50", "HodgkinPhysParameters(NP)=1"};
+  s.NP.gNaR = 61;  // moved by a fit since the assignment
+  s.NP.gK = 7;     // the preset would reset it
+  for (int k : {1, 2}) {
+    s.inputs().samples.Smpl = k;
+    LoadSampleParameters(s);
+    EXPECT_EQ(s.run.t_end, 0.004) << k;
+    EXPECT_EQ(s.run.NSteps, 80) << k;
+    EXPECT_EQ(s.run.Vh, k == 1 ? -0.04 : -0.02);  // the rest of the section applies
+  }
+  EXPECT_EQ(s.NP.gNaR, 61);
+  EXPECT_EQ(s.NP.gK, 7);
+
+  Session b = StartUp();
+  b.setOverrides = {"Vh=-0.03"};
+  for (int k : {1, 6}) {
+    b.inputs().samples.Smpl = k;
+    LoadSampleParameters(b);
+    EXPECT_EQ(b.run.Vh, -0.03) << k;
+  }
+  EXPECT_EQ(b.run.t_end, 0.005);  // sample 6's own
+}
+
 TEST(LoadParameterFile, FamilyNamedAfterThePresetTakesEffectOnlyLater) {
   LoadedFile f;
   f.Load("HodgkinPhysParameters HH_type:='Calmar'; KeepParams=0");

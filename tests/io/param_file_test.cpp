@@ -69,15 +69,16 @@ TEST(ParamFile, NumericValuesHaveNoLetterButLowercaseE) {
       {"1e-2", true, 0.01},  {"1E-2", false, 0},   {"-0.06", true, -0.06}, {"5e-5", true, 5e-5},
       {"100", true, 100},    {"+0.5", true, 0.5},  {"0.5d", false, 0},     {"NoFile", false, 0},
   };
+  // Vh takes any finite number, so that only the number rules decide.
   for (const Case& c : cases) {
     Session s = Fresh();
-    const double before = s.run.t_end;
-    ReadAll(s, "t_end:=" + c.value + ";");
+    const double before = s.run.Vh;
+    ReadAll(s, "Vh:=" + c.value + ";");
     if (c.applied) {
-      EXPECT_EQ(s.run.t_end, c.expected) << c.value;
-      EXPECT_EQ(s.logs.ParamsMemo, Lines{"t_end:=" + c.value + ";"}) << c.value;
+      EXPECT_EQ(s.run.Vh, c.expected) << c.value;
+      EXPECT_EQ(s.logs.ParamsMemo, Lines{"Vh:=" + c.value + ";"}) << c.value;
     } else {
-      EXPECT_EQ(s.run.t_end, before) << c.value;
+      EXPECT_EQ(s.run.Vh, before) << c.value;
       EXPECT_TRUE(s.logs.ParamsMemo.empty()) << c.value;  // ignored without a message
     }
     EXPECT_EQ(IsNumericValue(c.value), c.applied) << c.value;
@@ -223,6 +224,69 @@ TEST(ParamFile, ConversionErrorNamesFileAndLineAndStopsThePass) {
       EXPECT_EQ(s.NP.gK, gK);  // after it: not made
     }
   }
+}
+
+// The rules --set and the fields keep hold for files too: the value is
+// refused at its line and not applied; what the file set before it stays.
+TEST(ParamFile, ValueOutsideItsRuleIsRefusedAtItsLine) {
+  const std::vector<std::pair<std::string, std::string>> cases{
+      {"t_end:=0;", "t_end must be greater than 0"},
+      {"t_end:=-0.1;", "t_end must be greater than 0"},
+      {"Square:=0;", "Square must be greater than 0"},
+      {"sc_Simplex:=0;", "sc_Simplex must be nonzero"},
+      {"HH_order:='3-points';", "HH_order must be"},
+      {"HH_type:='Bogus';", "HH_type must be one of"},
+      {"NaR_type:=Other;", "NaR_type must be"},
+      {"a3NaR:=0;", "a3NaR must be nonzero"},
+      {"gK:=-1;", "gK must be 0 or more"},
+      {"NSmpls:=0;", "NSmpls must be between 1 and 20"},
+      {"IfBlockNa:=2;", "IfBlockNa must be 0 or 1"},
+      {"If_I_V_or_g:=4;", "If_I_V_or_g must be 1"},
+  };
+  for (const auto& [assignment, message] : cases) {
+    Session s = Fresh();
+    const Session before = s;
+    try {
+      ReadAll(s, "gL:=1;\n\n" + assignment + "\ngNa:=3;");
+      FAIL() << "accepted " << assignment;
+    } catch (const Error& e) {
+      EXPECT_EQ(e.kind(), ErrorKind::Input);
+      EXPECT_EQ(e.file(), "test.id");
+      EXPECT_EQ(e.line(), 3) << assignment;
+      EXPECT_NE(e.message().find(message), std::string::npos) << e.message();
+    }
+    EXPECT_EQ(s.NP.gL, 1);
+    EXPECT_EQ(s.NP.gNa, before.NP.gNa) << assignment;
+    EXPECT_EQ(s.run.t_end, before.run.t_end) << assignment;
+    EXPECT_EQ(s.NP.HH_order, before.NP.HH_order) << assignment;
+    EXPECT_EQ(s.NP.a3NaR, before.NP.a3NaR) << assignment;
+  }
+}
+
+// ro and HH_order may come in either order within a section: the rule tying
+// them is judged when the section ends, at the last line that set one of them.
+TEST(ParamFile, RuleTyingTwoValuesIsJudgedWhenTheSectionEnds) {
+  Session s = Fresh();
+  EXPECT_NO_THROW(ReadAll(s, "ro:=0;\nHH_order:='2-points';\nro:=0.5;"));
+  EXPECT_EQ(s.NP.ro, 0.5);
+  for (const auto& [text, line] : std::vector<std::pair<std::string, int>>{
+           {"HH_order:='2-points';\ngL:=1;\nro:=0;\ngK:=2;", 3},
+           {"ro:=0;\n\nHH_order:='2-points';", 3},
+           {"t_end:=1e-6;", 1}}) {
+    Session t = Fresh();
+    try {
+      ReadAll(t, text);
+      FAIL() << "accepted " << text;
+    } catch (const Error& e) {
+      EXPECT_EQ(e.file(), "test.id");
+      EXPECT_EQ(e.line(), line) << text;
+    }
+  }
+  // A section that sets neither leaves the judgement to the check before a run.
+  Session u = Fresh();
+  u.NP.HH_order = "2-points";
+  u.NP.ro = 0;
+  EXPECT_NO_THROW(ReadAll(u, "gK:=2;"));
 }
 
 TEST(ParamFile, FileThatCannotBeOpenedIsAnInputErrorNamingIt) {

@@ -183,6 +183,51 @@ TEST(ReadSample, FilesThatCannotBeUsed) {
   EXPECT_NEAR(Row(s, 0), -1, 1e-12);
 }
 
+// One rule for every face: a relative name beside the parameter file in use,
+// else in the working directory; a shipped recording stands in for a missing
+// bare name, noted once per file.
+TEST(LocateSample, BesideTheParameterFileThenTheShippedFolder) {
+  test::TempDir dir;
+  std::filesystem::create_directories(dir.path() / "exp");
+  std::filesystem::create_directories(dir.path() / "work");
+  std::filesystem::create_directories(dir.path() / "shipped");
+  dir.Write("exp/a.d", "0 1\n1 1\n");
+  dir.Write("work/a.d", "0 2\n1 2\n");
+  dir.Write("work/b.d", "0 2\n1 2\n");
+  dir.Write("shipped/b.d", "0 3\n1 3\n");
+  Session s = SampleSession();
+  s.workDir = (dir.path() / "work").string();
+  s.DataDir = (dir.path() / "shipped").string() + "/";
+  s.inputs().samples.scx_Smpl = 0.001;
+  s.inputs().samples.scy_Smpl = 1;
+
+  struct Case {
+    std::string paramFile;  // empty: the built-in configuration
+    std::string name;
+    std::string folder;     // where it is read from
+    bool standIn;
+  };
+  for (const Case& c : {Case{"", "a.d", "work", false}, Case{"../exp/p.id", "a.d", "exp", false},
+                        Case{(dir.path() / "exp/p.id").string(), "a.d", "exp", false},
+                        Case{"../exp/p.id", "b.d", "shipped", true}, Case{"../exp/p.id", "c.d", "exp", false}}) {
+    s.ParamFileName = c.paramFile;
+    const SampleLocation at = LocateSample(s, c.name);
+    EXPECT_EQ(std::filesystem::path(at.path).lexically_normal(),
+              (dir.path() / c.folder / c.name).lexically_normal())
+        << c.paramFile << " " << c.name;
+    EXPECT_EQ(at.standIn, c.standIn) << c.paramFile << " " << c.name;
+  }
+
+  s.ParamFileName = "../exp/p.id";
+  s.inputs().samples.SmplFile[2] = "b.d";
+  ReadSample(s);
+  ReadSample(s);
+  EXPECT_NEAR(Row(s, 1), 3, 1e-12);
+  ASSERT_EQ(s.logs.Messages.size(), 1u);
+  EXPECT_NE(s.logs.Messages[0].find("b.d"), std::string::npos);
+  EXPECT_NE(s.logs.Messages[0].find("stands in"), std::string::npos);
+}
+
 TEST(ClearSample, ZeroesRowsUpToNSteps) {
   Session s = SampleSession(20);
   for (int j = 0; j <= 30; ++j) s.inputs().samples.at(j, 2) = 7;

@@ -6,10 +6,12 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "core/error.h"
+#include "core/stopped.h"
 #include "engine/object/presets.h"
 #include "workbench/session_start.h"
 #include "io/load_sequence.h"
@@ -198,6 +200,144 @@ TEST_F(RunClampTest, AFailingRunLeavesAnEarlierFileAsItWas) {
   EXPECT_EQ(dir.Listing(), (std::vector<std::string>{"keep.dat"}));
 }
 
+// Finite but absurd values make the equations diverge. The run stops at the
+// first step whose state is not finite, names it, draws no NaN and leaves the
+// earlier file of the same name as it was.
+TEST_F(RunClampTest, ARunThatLeavesTheNumbersStopsAtThatStep) {
+  struct Case {
+    const char* what;
+    std::function<void(Session&)> change;
+  };
+  const std::vector<Case> cases{
+      {"Iind=1e308", [](Session& t) { t.run.Iind = 1e308; }},
+      {"Cm=1e-300", [](Session& t) { t.NP.Cm = 1e-300; }},
+      {"gK=1e308", [](Session& t) { t.NP.gK = 1e308; }},
+      {"dt=5 ms", [](Session& t) { t.SetDt(0.005); }},
+  };
+  CalmarCurrentClamp(100);
+  s.SetTEnd(0.02);
+  s.run.WriteMode = 1;
+  s.run.DlgFile = "keep.dat";
+  RunClamp(s);
+  const std::string before = test::ReadAll(dir.File("keep.dat"));
+  for (const Case& c : cases) {
+    Session t = s;
+    c.change(t);
+    Recorder recorder;
+    t.SetObserver(&recorder);
+    try {
+      RunClamp(t);
+      ADD_FAILURE() << c.what << " ran to its end";
+    } catch (const Error& e) {
+      EXPECT_EQ(e.kind(), ErrorKind::Numeric) << c.what << ": " << e.what();
+      const std::string m = e.message();
+      EXPECT_NE(m.find("at step " + std::to_string(t.run.iStep) + " (t = "), std::string::npos) << m;
+      EXPECT_TRUE(m.find("NaN") != std::string::npos || m.find("inf") != std::string::npos) << m;
+    }
+    EXPECT_LT(t.run.iStep, t.run.NSteps) << c.what;
+    EXPECT_FALSE(t.run.runInProgress);
+    for (const Recorder::P& p : recorder.points) EXPECT_TRUE(std::isfinite(p.y)) << c.what << " drew " << p.series;
+    EXPECT_EQ(test::ReadAll(dir.File("keep.dat")), before) << c.what;
+    EXPECT_EQ(dir.Listing(), (std::vector<std::string>{"keep.dat"})) << c.what;
+  }
+}
+
+// A clamp current that stays finite can still be too far from the sample
+// for its square: the deviation is a numeric error too, not a null RmsDev.
+TEST_F(RunClampTest, ADeviationThatOverflowsIsANumericError) {
+  s.inputs().samples.Smpl = 1;  // the built-in voltage clamp against its first sample
+  s.run.Iind = 1e308;
+  try {
+    RunClamp(s);
+    FAIL() << "ran to its end";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.kind(), ErrorKind::Numeric);
+    EXPECT_NE(e.message().find("deviation from sample 1"), std::string::npos) << e.message();
+  }
+}
+
+// Every load path ends in the same check before the first step: a session
+// that breaks a rule is refused as bad input, not run (a sample index past
+// the columns read past them; a zero slope divides).
+TEST_F(RunClampTest, ASessionThatBreaksARuleIsRefusedBeforeAnyStep) {
+  struct Case {
+    const char* what;
+    std::function<void(Session&)> change;
+  };
+  const std::vector<Case> cases{
+      {"Smpl=99", [](Session& t) { t.inputs().samples.Smpl = 99; }},
+      {"Smpl=-1", [](Session& t) { t.inputs().samples.Smpl = -1; }},
+      {"NSteps", [](Session& t) { t.run.NSteps = 2147483647; }},
+      {"a3NaR=0", [](Session& t) { t.NP.a3NaR = 0; }},
+      {"HH_type", [](Session& t) { t.NP.HH_type = "Bogus"; }},
+      {"gNa=NaN", [](Session& t) { t.NP.gNa = std::nan(""); }},
+      {"Square=0", [](Session& t) { t.NP.Square = 0; }},
+      {"t_end below dt", [](Session& t) { t.SetTEnd(t.run.dt / 2); }},
+      {"WriteMode=9", [](Session& t) { t.run.WriteMode = 9; }},
+  };
+  CalmarCurrentClamp(100);
+  s.SetTEnd(0.002);
+  for (const Case& c : cases) {
+    Session t = s;
+    c.change(t);
+    t.run.iStep = -5;  // a run that starts sets it to 0
+    try {
+      RunClamp(t);
+      ADD_FAILURE() << c.what << " ran";
+    } catch (const Error& e) {
+      EXPECT_EQ(e.kind(), ErrorKind::Input) << c.what << ": " << e.what();
+    }
+    EXPECT_EQ(t.run.iStep, -5) << c.what;
+  }
+}
+
+// Asks to stop at a given step, as the window's Stop or the command line's
+// Ctrl-C does.
+struct StopAtStep : RunObserver {
+  explicit StopAtStep(int step) : step(step) {}
+  bool Poll() override { return ++polls < step; }
+  bool StopRequested() const override { return polls >= step; }
+  int step, polls = 0;
+};
+
+TEST_F(RunClampTest, AStoppedRunEndsAtOnceAndCommitsNoFile) {
+  CalmarCurrentClamp(100);
+  s.SetTEnd(0.01);  // 500 steps
+  s.run.WriteMode = 1;
+  s.run.DlgFile = "keep.dat";
+  s.run.IfWrite = 1;  // the per-step file as well, named after sample 0
+  RunClamp(s);
+  const std::vector<std::string> files = dir.Listing();
+  ASSERT_EQ(files.size(), 2u);
+  const std::string before = test::ReadAll(dir.File("keep.dat"));
+  const std::string beforePerStep = test::ReadAll(dir.File(files[0] == "keep.dat" ? files[1] : files[0]));
+
+  s.run.Iind = 200;  // a different run: its files would differ
+  StopAtStep stop(40);
+  s.SetObserver(&stop);
+  try {
+    RunClamp(s);
+    ADD_FAILURE() << "a stopped run completed";
+  } catch (const Stopped& e) {
+    EXPECT_DOUBLE_EQ(e.t(), 40 * s.run.dt);
+  }
+  EXPECT_EQ(s.run.iStep, 40);
+  EXPECT_TRUE(s.run.stopped);  // what the window reads
+  EXPECT_FALSE(s.run.runInProgress);
+  EXPECT_EQ(test::ReadAll(dir.File("keep.dat")), before);
+  EXPECT_EQ(test::ReadAll(dir.File(files[0] == "keep.dat" ? files[1] : files[0])), beforePerStep);
+  EXPECT_EQ(dir.Listing(), files);  // no temporary left
+
+  // A fit's runs are whole: it ends between its iterations.
+  StopAtStep late(40);
+  s.SetObserver(&late);
+  EXPECT_NO_THROW(RunClamp(s, OnStop::Complete));
+  EXPECT_EQ(s.run.iStep, s.run.NSteps);
+  EXPECT_FALSE(s.run.stopped);  // the last run's stop is not this one's
+  EXPECT_NE(test::ReadAll(dir.File("keep.dat")), before);
+  s.SetObserver(nullptr);
+}
+
 TEST_F(RunClampTest, ASecondRunCannotStartWhileOneIsInProgress) {
   CalmarCurrentClamp(0);
   s.SetTEnd(0.001);
@@ -222,6 +362,45 @@ TEST_F(RunClampTest, ASecondRunCannotStartWhileOneIsInProgress) {
   EXPECT_FALSE(s.run.runInProgress);
   s.SetObserver(nullptr);
   EXPECT_NO_THROW(RunClamp(s));  // free again after the run
+}
+
+TEST(StepLimit, ARunCutByTheLimitSaysSoAndItsChartsEndWhereItEnds) {
+  // dt = 2^-14 s makes the quotients exact: 1e6 steps end at 61.03515625 s.
+  const double dt = 1.0 / 16384, limit = 61.03515625;
+  struct Case {
+    double t_end;
+    bool cut;
+    double end;  // s
+  };
+  for (const Case& c : {Case{0.017, false, 0.017}, Case{limit, false, limit}, Case{limit + dt, true, limit},
+                        Case{1e300, true, limit}}) {
+    SCOPED_TRACE(c.t_end);
+    Session s;
+    StartSession(s, test::TempDir().path().string());
+    s.SetDt(dt);
+    s.SetTEnd(c.t_end);
+    EXPECT_EQ(StepLimitCuts(s.run), c.cut);
+    EXPECT_EQ(RunEndTime(s.run), c.end);
+    const std::string note = StepLimitNote(s.run);
+    EXPECT_EQ(note.empty(), !c.cut) << note;
+    if (c.cut) {
+      EXPECT_NE(note.find("at most 1000000 steps and ends at t = 61035.16 ms"), std::string::npos) << note;
+    }
+    // The time axes of the charts that BeginRunPlot fixes end where the run ends.
+    struct Axes : RunObserver {
+      bool WantsPlot() const override { return true; }
+      void SetAxis(std::string_view chart, std::string_view axis, double, double max, std::string_view) override {
+        if (axis == "bottom") ends.push_back({std::string(chart), max});
+      }
+      std::vector<std::pair<std::string, double>> ends;
+    } axes;
+    s.SetObserver(&axes);
+    s.inputs().samples.Smpl = 0;
+    BeginRunPlot(s);
+    s.SetObserver(nullptr);
+    ASSERT_EQ(axes.ends.size(), 3u);
+    for (const auto& [chart, max] : axes.ends) EXPECT_EQ(max, c.end * 1000) << chart;
+  }
 }
 
 TEST(PeakFit, VertexOfTheParabola) {

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "core/finite_state.h"
 #include "core/run_context.h"
 #include "core/session_run.h"
 #include "engine/procedural/prepare_run.h"
@@ -30,6 +31,10 @@ std::vector<double> RunProcedural(Session& s, int n) {
     run.t = run.iStep * run.dt;
     const double before = run.NV.V;
     StepProcedural(c);
+    if (!IsFiniteState(run.NV)) {
+      KeepRun(s, run);
+      throw NonFiniteStateError(run.NV, run.iStep, run.t);
+    }
     if (before < 0 && run.NV.V >= 0) spikes.push_back(run.t - run.dt * (1 - before / (before - run.NV.V)));
   }
   KeepRun(s, run);

@@ -15,7 +15,9 @@ std::unique_ptr<Session> PreparedSession(const std::string& family, const std::s
                                          const std::string& NaR_type = "Zastek");
 
 // n procedural steps (iStep += 1, t = iStep dt before each); returns the
-// times of upward crossings of 0 mV, interpolated within the step.
+// times of upward crossings of 0 mV, interpolated within the step. Like the
+// run driver, stops with a numeric Error at the first step whose state is not
+// finite.
 std::vector<double> RunProcedural(Session& s, int n);
 
 }  // namespace hhlab::test

@@ -18,15 +18,19 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <memory>
 
 #include "core/number_text.h"
 #include "fit/fit_table.h"
 #include "runs/run_plot.h"
 #include "ui/main_window.h"
+#include "ui/messages_window.h"
 #include "ui/number_field.h"
 #include "ui/param_window.h"
 #include "ui/run_chart.h"
@@ -65,6 +69,14 @@ void ChooseInDialog(QWidget& window, const QString& dialogName, const QString& p
   auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
   QVERIFY(name);
   name->setText(path);
+  if (dialogName == "saveDialog" && QFile::exists(path)) {
+    // The dialog asks before it replaces a file; the user says Yes.
+    QTimer::singleShot(0, dialog, [] {
+      QTRY_VERIFY(qobject_cast<QMessageBox*>(QApplication::activeModalWidget()));
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      box->button(QMessageBox::Yes)->click();
+    });
+  }
   static_cast<QDialog*>(dialog)->accept();
 }
 
@@ -134,14 +146,16 @@ class MainWindowTest : public QObject {
     QVERIFY(!w_->FitItem(FitRowByName("tau_m"))->isChecked());
     QVERIFY(!w_->FitItem(FitRowByName("b2NaR"))->isChecked());
 
-    // Fields and their units; 17 ms at 0.05 ms is 340 steps.
+    // Fields and their units: the protocol of built-in sample 1, which the
+    // first run applies (a step from rest to -40 mV; 10 ms at 0.05 ms is 200 steps).
     QVERIFY(w_->Field("Vh")->isVisible());
     QVERIFY(!w_->Field("Iind")->isVisible());
     QCOMPARE(w_->findChild<QLabel*>("caption_t_end")->text(), QString(" t_end, ms: "));
-    QCOMPARE(w_->Field("t_end")->value(), 17.0);
-    QCOMPARE(w_->session().run.NSteps, 340);
-    QCOMPARE(w_->StepsLabel()->text(), QString("NSteps = 340"));
-    QCOMPARE(w_->session().run.t_end, 0.017);
+    QCOMPARE(w_->Field("t_end")->value(), 10.0);
+    QCOMPARE(w_->Field("Vh")->value(), 20.0);
+    QCOMPARE(w_->session().run.NSteps, 200);
+    QCOMPARE(w_->StepsLabel()->text(), QString("NSteps = 200"));
+    QCOMPARE(w_->session().run.t_end, 0.01);
     ParamWindow* p = w_->Parameters();
     QVERIFY(!p->isVisible());
     QCOMPARE(p->Field("dt")->value(), 0.05);
@@ -231,6 +245,65 @@ class MainWindowTest : public QObject {
     QCOMPARE(v->PointCount(" V "), 1 + w_->session().run.NSteps / w_->session().run.n_Draw);
   }
 
+  void FieldsShowWhatTheNextRunUses() {
+    // At start-up, after choosing a sample, after "Default" and after opening
+    // a file: the fields are not changed by the run that follows.
+    auto check = [this](const char* when) {
+      const double tEnd = w_->Field("t_end")->value(), Vh = w_->session().run.Vh,
+                   tIind = w_->Field("t_Iind")->value(), Iind = w_->Field("Iind")->value();
+      const int32_t steps = w_->session().run.NSteps;
+      ClickAndWait("RunClamp");
+      QVERIFY2(w_->LastError().isEmpty(), qPrintable(w_->LastError()));
+      QVERIFY2(w_->Field("t_end")->value() == tEnd, when);
+      QVERIFY2(w_->session().run.Vh == Vh, when);
+      QVERIFY2(w_->Field("t_Iind")->value() == tIind, when);
+      QVERIFY2(w_->Field("Iind")->value() == Iind, when);
+      QVERIFY2(w_->session().run.iStep == steps, when);  // the run made the steps shown
+    };
+    QCOMPARE(w_->Field("Vh")->value(), 20.0);  // sample 1 steps from rest to -40 mV
+    check("start-up");
+    QCOMPARE(w_->Field("Vh")->value(), 20.0);
+    w_->SampleItem(3)->trigger();
+    QCOMPARE(w_->Field("Vh")->value(), 60.0);  // sample 3 steps from rest to 0 mV
+    check("sample 3");
+    QCOMPARE(w_->Field("Vh")->value(), 60.0);
+    w_->SampleItem(6)->trigger();
+    QCOMPARE(w_->Field("t_end")->value(), 5.0);
+    check("sample 6");
+    w_->Action("Default")->trigger();
+    check("Default");
+    Load(Example("two_samples.id"));
+    check("two_samples.id");
+    w_->SampleItem(2)->trigger();
+    check("two_samples.id, sample 2");
+  }
+
+  void ARunCutByTheStepLimitSaysSoAndItsChartsEndWhereItEnds() {
+    Load(Example("passive_charging.id"));
+    Type(w_->Parameters()->Field("dt"), "0.001");  // ms
+    QCOMPARE(w_->session().run.dt, 1e-6);
+    Type(w_->Field("t_end"), "2000");  // 2000000 steps asked for
+    const QString note = "a run makes at most 1000000 steps and ends at t = 1000.00 ms";
+    QVERIFY2(w_->StatusLabel()->text().contains(note), qPrintable(w_->StatusLabel()->text()));
+    QCOMPARE(w_->StepsLabel()->text(), QString("NSteps = 1000000 (limit)"));
+    QVERIFY(w_->StepsLabel()->toolTip().contains(note));
+    // The run, held at its first step and stopped: its time axes were set for it.
+    QTest::mouseClick(w_->Button("Pause"), Qt::LeftButton);
+    QSignalSpy done(w_.get(), &MainWindow::ComputationFinished);
+    QTest::mouseClick(w_->Button("RunClamp"), Qt::LeftButton);
+    QTRY_COMPARE(w_->Chart(chart::kVoltage)->PointCount(" V "), 1);
+    QTest::mouseClick(w_->Button("Stop"), Qt::LeftButton);
+    QVERIFY(done.wait(kRunTimeout));
+    QVERIFY2(w_->StatusLabel()->text().contains(note), qPrintable(w_->StatusLabel()->text()));
+    QTest::mouseClick(w_->Button("Pause"), Qt::LeftButton);
+    for (const std::string_view c : {chart::kModelExp, chart::kGates1, chart::kGates2})
+      QCOMPARE(w_->Chart(c)->AxisRange("bottom").second, 1000.0);
+    // Within the limit: no note.
+    Type(w_->Field("t_end"), "100");
+    QCOMPARE(w_->StepsLabel()->text(), QString("NSteps = 100000"));
+    QVERIFY(w_->StepsLabel()->toolTip().isEmpty());
+  }
+
   void NoCleaningOverlaysRuns() {
     w_->Action("NoCleaning")->trigger();
     QVERIFY(w_->session().settings.NoCleaning);
@@ -268,8 +341,8 @@ class MainWindowTest : public QObject {
     // dt here recomputes the step count.
     Type(p->Field("dt"), "0.1");
     QCOMPARE(s.run.dt, 1e-4);
-    QCOMPARE(s.run.NSteps, 170);
-    QCOMPARE(w_->StepsLabel()->text(), QString("NSteps = 170"));
+    QCOMPARE(s.run.NSteps, 100);
+    QCOMPARE(w_->StepsLabel()->text(), QString("NSteps = 100"));
     Type(p->Field("n_Draw"), "7");
     QCOMPARE(s.run.n_Draw, 7);
 
@@ -399,13 +472,36 @@ class MainWindowTest : public QObject {
     QVERIFY(box);
     QVERIFY(box->text().contains("bad.id:3"));
     box->button(QMessageBox::Ok)->click();
+    // A format problem ("gL:0.1", no "=") refuses the whole file, as the command
+    // line does: file and line are shown, and nothing of the file is applied.
+    Load(Example("lyle_spikes.id"));
+    const QString title = w_->windowTitle();
+    const Session& s = w_->session();
+    const std::string file = s.ParamFileName;
+    const double Iind = s.run.Iind, gL = s.NP.gL;
+    const QString format = home_->filePath("format.id");
+    QFile g(format);
+    QVERIFY(g.open(QIODevice::WriteOnly));
+    g.write("CommonParametersFromFile\n  HH_type:='Chow';\n  If_I_V_or_g:=1;\nHodgkinPhysParameters\n"
+            "  gL:0.1;\nKeepParams=0\n  Iind:=5;\n");
+    g.close();
+    Load(format);
+    QVERIFY2(w_->LastError().contains("format.id:5: Bad format of input file"), qPrintable(w_->LastError()));
+    QCOMPARE(s.NP.HH_type, std::string("Lyle"));
+    QVERIFY(w_->Action("Lyle")->isChecked() && !w_->Action("Chow")->isChecked());
+    QCOMPARE(s.NP.gL, gL);
+    QCOMPARE(s.run.Iind, Iind);
+    QCOMPARE(s.ParamFileName, file);
+    QCOMPARE(w_->windowTitle(), title);
+    QVERIFY(w_->MemoWidget(Memo::Params)->toPlainText().contains("refused"));
     // A named file that is not in the home folder.
     QSignalSpy done(w_.get(), &MainWindow::ComputationFinished);
     w_->Action("'AP.id'")->trigger();
     QVERIFY(done.wait(kRunTimeout));
     QVERIFY(w_->LastError().contains("AP.id"));
     QVERIFY(w_->LastError().contains("does not exist"));
-    QVERIFY(w_->Action("'AP.id'")->isChecked());
+    QVERIFY(!w_->Action("'AP.id'")->isChecked());
+    QCOMPARE(w_->windowTitle(), title);
     // A restore with no backup.
     w_->Action("Restore previous settings")->trigger();
     QVERIFY(WaitIdle());
@@ -422,6 +518,37 @@ class MainWindowTest : public QObject {
     QVERIFY(w_->LastError().contains("t_end"));
     QCOMPARE(w_->session().run.t_end, tEnd);
     QCOMPARE(w_->Field("t_end")->value(), tEnd * 1000);
+  }
+
+  void ModelsThatCannotRunAndRunsThatDivergeAreShown() {
+    // A file value out of its range is refused at its line.
+    const QString bad = home_->filePath("slope.id");
+    QFile f(bad);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("CommonParametersFromFile\n  HH_type:='Calmar';\nHodgkinPhysParameters\n  a3NaR:=0;\n");
+    f.close();
+    Load(bad);
+    QVERIFY2(w_->LastError().contains("slope.id:4"), qPrintable(w_->LastError()));
+    QVERIFY(w_->LastError().contains("a3NaR"));
+    // "Refresh" prepares the run: a model that cannot run is an error shown,
+    // not an exception out of a button handler.
+    w_->Action("Default")->trigger();
+    w_->session().NP.a3NaR = 0;
+    auto* refresh = w_->Parameters()->findChild<QPushButton*>("Refresh");
+    QVERIFY(refresh);
+    QSignalSpy done(w_.get(), &MainWindow::ComputationFinished);
+    refresh->click();
+    QVERIFY(done.wait(kRunTimeout));
+    QVERIFY2(w_->LastError().contains("a3NaR"), qPrintable(w_->LastError()));
+    w_->session().NP.a3NaR = 6.5;
+    refresh->click();
+    QVERIFY(done.wait(kRunTimeout));
+    QVERIFY(done.last().at(1).toString().isEmpty());
+    // A run whose numbers diverge stops with a message naming the step.
+    w_->session().NP.If_I_V_or_g = 2;
+    w_->session().run.Iind = 1e308;
+    ClickAndWait("RunClamp");
+    QVERIFY2(w_->LastError().contains("at step"), qPrintable(w_->LastError()));
   }
 
   void SettingsBackupRoundTrip() {
@@ -456,6 +583,9 @@ class MainWindowTest : public QObject {
     QCOMPARE(lines.last(), QString("Stop Simplex."));
     QCOMPARE(log->palette().color(QPalette::Text), QColor(200, 0, 0));
     QVERIFY(w_->MemoWidget(Memo::Coe)->toPlainText().contains("gNaR"));
+    // The display shows the fitted value, not the last trial point.
+    QVERIFY2(w_->MemoWidget(Memo::Coe)->toPlainText().contains(QString::fromStdString(FormatFixed(s.NP.gNaR, 13, 4))),
+             qPrintable(w_->MemoWidget(Memo::Coe)->toPlainText()));
     QCOMPARE(w_->MemoWidget(Memo::Coe)->palette().color(QPalette::Text), QColor(128, 0, 128));
     QVERIFY(s.NP.gNaR != start);
     QVERIFY(!w_->Chart(chart::kVoltage)->isVisible());
@@ -477,10 +607,46 @@ class MainWindowTest : public QObject {
     QTest::mouseClick(w_->Button("Pause"), Qt::LeftButton);
   }
 
+  void FitThatComparesNothingSaysSo() {
+    // The squid-axon file's 10 ms onset stays with "Default", whose runs end
+    // at 10 ms or before: no step is compared.
+    Load(Example("calmar_spikes.id"));
+    w_->Action("Default")->trigger();
+    const double gNaR = w_->session().NP.gNaR;
+    ClickAndWait("Simplex");
+    QVERIFY2(w_->LastError().contains("Nothing was compared"), qPrintable(w_->LastError()));
+    QCOMPARE(w_->MemoWidget(Memo::Simplex)->toPlainText().split('\n').last(),
+             QString("Nothing was compared: the fit stops."));
+    QVERIFY(w_->findChild<QLabel*>("status")->text().contains("Nothing was compared"));
+    QCOMPARE(w_->session().NP.gNaR, gNaR);
+  }
+
+  void NoiseListChoosesTheNoisyInput() {
+    QVERIFY(w_->Action("noise-conductance")->isChecked());
+    w_->Action("noise-current")->trigger();
+    QCOMPARE(w_->session().settings.noise, NoiseKind::Current);
+    QVERIFY(w_->Action("noise-current")->isChecked() && !w_->Action("noise-conductance")->isChecked());
+    w_->Action("noise-conductance")->trigger();
+    QCOMPARE(w_->session().settings.noise, NoiseKind::Conductance);
+    QVERIFY(!w_->Action("noise-current")->isChecked());
+  }
+
   void SavedCurveAndTheOkQuestion() {
-    // "Save V to file": the run writes the file; an answer other than Yes empties it.
-    for (const auto answer : {QMessageBox::No, QMessageBox::Yes}) {
-      const QString path = home_->filePath(answer == QMessageBox::No ? "v_no.dat" : "v_yes.dat");
+    // "Save V to file": the run writes the file; an answer other than Yes
+    // puts back the earlier file of that name, or removes the new one.
+    struct Case {
+      const char* name;
+      bool earlier;
+      QMessageBox::StandardButton answer;
+    };
+    for (const Case& c : {Case{"v_no.dat", false, QMessageBox::No}, Case{"v_yes.dat", false, QMessageBox::Yes},
+                          Case{"v_kept.dat", true, QMessageBox::No}, Case{"v_new.dat", true, QMessageBox::Yes}}) {
+      const QString path = home_->filePath(c.name);
+      if (c.earlier) {
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("earlier\r\n");
+      }
       QSignalSpy done(w_.get(), &MainWindow::ComputationFinished);
       w_->Action("Save V to file")->trigger();
       ChooseInDialog(*w_, "saveDialog", path);
@@ -488,17 +654,100 @@ class MainWindowTest : public QObject {
       auto* box = WaitForChild<QMessageBox>(*w_, "columnsQuestion");
       QVERIFY(box);
       QCOMPARE(box->text(), QString("Written columns are: 1-t(ms)  2-V(mV). OK?"));
-      box->button(answer)->click();
+      box->button(c.answer)->click();
       QFile f(path);
-      QVERIFY(f.open(QIODevice::ReadOnly));
-      const QByteArray text = f.readAll();
-      if (answer == QMessageBox::No) {
-        QVERIFY(text.isEmpty());
+      if (c.answer == QMessageBox::Yes) {
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll().count("\r\n"), w_->session().run.NSteps / w_->session().run.n_Write);
+      } else if (c.earlier) {
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("earlier\r\n"));
+        QVERIFY2(w_->Messages()->Text().contains("keeps its previous content"), qPrintable(w_->Messages()->Text()));
       } else {
-        QCOMPARE(text.count("\r\n"), w_->session().run.NSteps / w_->session().run.n_Write);
+        QVERIFY(!f.exists());
+        QVERIFY(w_->StatusLabel()->text().contains("removed"));
+        QVERIFY(w_->Messages()->Text().contains(path));
       }
       QCOMPARE(w_->session().run.WriteMode, 0);
     }
+    // Nothing kept aside is left in the folder.
+    QCOMPARE(QDir(home_->path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList({"v_kept.dat", "v_new.dat", "v_yes.dat"}));
+  }
+
+  void StopIsEnabledExactlyWhileARunOrAFitRuns() {
+    QVERIFY(!w_->Button("Stop")->isEnabled());  // idle at start-up
+    // The first fit of the session, held by Pause at its first step.
+    w_->Action("Clear all marks")->trigger();
+    w_->FitItem(FitRowByName("gNaR"))->trigger();
+    w_->session().inputs().samples.NSmpls = 2;
+    QTest::mouseClick(w_->Button("Pause"), Qt::LeftButton);
+    QSignalSpy done(w_.get(), &MainWindow::ComputationFinished);
+    QTest::mouseClick(w_->Button("Simplex"), Qt::LeftButton);
+    QVERIFY(w_->Busy());
+    QVERIFY(w_->Button("Stop")->isEnabled());
+    QTest::mouseClick(w_->Button("Stop"), Qt::LeftButton);
+    QVERIFY(done.wait(kRunTimeout));
+    QVERIFY(w_->MemoWidget(Memo::Simplex)->toPlainText().endsWith("Stop Simplex."));
+    QVERIFY(!w_->Button("Stop")->isEnabled());
+
+    // RunClamp stops at the step in progress; the status says where.
+    const QString path = home_->filePath("v.dat");
+    for (const bool toFile : {false, true}) {
+      done.clear();
+      if (toFile) {
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("earlier\r\n");
+        old.close();
+        w_->Action("Save V to file")->trigger();
+        ChooseInDialog(*w_, "saveDialog", path);
+      } else {
+        QTest::mouseClick(w_->Button("RunClamp"), Qt::LeftButton);
+      }
+      QVERIFY(w_->Busy());
+      QVERIFY(w_->Button("Stop")->isEnabled());
+      QTest::mouseClick(w_->Button("Stop"), Qt::LeftButton);
+      QVERIFY(done.wait(kRunTimeout));
+      const Session& s = w_->session();
+      QVERIFY(s.run.stopped);
+      QVERIFY(s.run.iStep < s.run.NSteps);
+      QVERIFY2(w_->StatusLabel()->text().startsWith("RunClamp: stopped at t = "), qPrintable(w_->StatusLabel()->text()));
+      QVERIFY(!w_->Button("Stop")->isEnabled());
+      if (toFile) {
+        // No question about columns that were not written; the earlier file stays.
+        QTest::qWait(200);
+        QVERIFY(!w_->findChild<QMessageBox*>("columnsQuestion"));
+        QVERIFY(w_->StatusLabel()->text().contains("not written"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("earlier\r\n"));
+      }
+    }
+    QTest::mouseClick(w_->Button("Pause"), Qt::LeftButton);
+    QVERIFY2(!w_->StatusLabel()->text().contains("Paused"), qPrintable(w_->StatusLabel()->text()));
+    // A computation that cannot stop leaves Stop disabled.
+    w_->Action("Save all settings")->trigger();
+    QVERIFY(w_->Busy());
+    QVERIFY(!w_->Button("Stop")->isEnabled());
+    QVERIFY(WaitIdle());
+  }
+
+  void StatusFollowsPauseAndResume() {
+    // Idle: Pause holds the next run; a second press lets it run.
+    QTest::mouseClick(w_->Button("Pause"), Qt::LeftButton);
+    QVERIFY(w_->StatusLabel()->text().contains("Paused"));
+    QTest::mouseClick(w_->Button("Pause"), Qt::LeftButton);
+    QVERIFY2(!w_->StatusLabel()->text().contains("Paused"), qPrintable(w_->StatusLabel()->text()));
+    // A run started while paused says so; resumed, it says it runs.
+    QTest::mouseClick(w_->Button("Pause"), Qt::LeftButton);
+    QSignalSpy done(w_.get(), &MainWindow::ComputationFinished);
+    QTest::mouseClick(w_->Button("RunClamp"), Qt::LeftButton);
+    QVERIFY(w_->StatusLabel()->text().contains("paused", Qt::CaseInsensitive));
+    QTest::mouseClick(w_->Button("Pause"), Qt::LeftButton);
+    QVERIFY2(!w_->StatusLabel()->text().contains("paused", Qt::CaseInsensitive), qPrintable(w_->StatusLabel()->text()));
+    QVERIFY(done.wait(kRunTimeout));
+    QVERIFY(w_->StatusLabel()->text().startsWith("RunClamp: done"));
   }
 
   void VarToWriteDrawsOrSaves() {
@@ -532,6 +781,34 @@ class MainWindowTest : public QObject {
     QCOMPARE(box->text(), QString("Written columns are: 1-t(ms)  2-V. OK?"));
     box->button(QMessageBox::Yes)->click();
     QVERIFY(QFileInfo(path).size() > 0);
+  }
+
+  void LeftPanelKeepsItsWidthWithALongSamplePath() {
+    // After a fit the sample label names the built-in sample by its absolute path.
+    auto* scroll = w_->findChild<QScrollArea*>("controls");
+    QVERIFY(scroll);
+    const int width = scroll->width();
+    const QString path = "\"" + QString("/home/someone/work/hhlab/build/data/Torvan").repeated(6) + "/gNa-40.d\"";
+    w_->observer().Label("sample file", path.toStdString());
+    w_->DrainNow();
+    QApplication::processEvents();
+    // A focus change scrolls the panel to the focused field if the panel is wider than its place.
+    Type(w_->Field("t_Iind"), "1");
+    w_->Button("Stop")->setFocus();
+    QApplication::processEvents();
+    QDir().mkpath(HHLAB_SCREENSHOT_DIR);
+    QVERIFY(w_->grab().save(QString(HHLAB_SCREENSHOT_DIR) + "/main_window_long_sample_path.png"));
+    QCOMPARE(scroll->width(), width);
+    QVERIFY(scroll->widget()->width() <= scroll->viewport()->width());
+    QCOMPARE(scroll->horizontalScrollBar()->value(), 0);
+    for (const char* b : {"RunClamp", "Pause", "Clear", "Simplex", "Save any curve", "Draw any curve", "Stop",
+                          "Parameters..."})
+      QVERIFY2(w_->Button(b)->width() >= w_->Button(b)->sizeHint().width(), b);
+    for (NumberField* f : w_->findChildren<NumberField*>())
+      if (f->isVisible()) QVERIFY2(f->visibleRegion().boundingRect().width() == f->width(), qPrintable(f->name()));
+    // The label keeps the whole path for its tooltip and shows its end.
+    QCOMPARE(w_->SampleLabel()->text(), path);
+    QCOMPARE(w_->SampleLabel()->toolTip(), path);
   }
 
   void Screenshots() {

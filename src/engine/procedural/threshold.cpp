@@ -1,28 +1,32 @@
 #include "engine/procedural/threshold.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string_view>
 #include <vector>
 
 #include "core/error.h"
 #include "core/family.h"
+#include "core/number_text.h"
 #include "core/numeric.h"
 
 namespace hhlab {
 
 namespace {
 
-// The first six whitespace-separated fields of a line as finite numbers.
-bool SixNumbers(const std::string& line, std::array<double, 6>& c) {
-  const char* p = line.c_str();
+// The first six blank-separated fields of a line as finite numbers, read
+// with "." as decimal point whatever the user's locale.
+bool SixNumbers(std::string_view line, std::array<double, 6>& c) {
+  constexpr std::string_view kBlanks = " \t\r\v\f";
+  size_t pos = line.find_first_not_of(kBlanks);
   for (double& value : c) {
-    char* end = nullptr;
-    value = std::strtod(p, &end);
-    if (end == p || !std::isfinite(value)) return false;
-    if (*end != '\0' && !std::isspace(static_cast<unsigned char>(*end))) return false;
-    p = end;
+    if (pos == std::string_view::npos) return false;
+    const size_t end = line.find_first_of(kBlanks, pos);
+    const std::optional<double> v = ParseDouble(line.substr(pos, end == std::string_view::npos ? end : end - pos));
+    if (!v) return false;
+    value = *v;
+    pos = end == std::string_view::npos ? end : line.find_first_not_of(kBlanks, end);
   }
   return true;
 }

@@ -73,8 +73,8 @@ void AddLoadOptions(CLI::App& cmd, LoadOptions& o) {
   cmd.add_option("--sample", o.sample, "Sample to run and compare with (0..20; 0 = none)")
       ->check(CLI::Range(0, 20));
   cmd.add_option("--dir", o.dir,
-                 "Working directory: relative sample names are looked up here (then in the built-in data "
-                 "folder) and every output is written here (default: the current directory)");
+                 "Working directory: every output is written here, and without -p relative sample names are "
+                 "looked up here (default: the current directory)");
   // Without the check a negative seed would wrap around into a large unsigned one.
   cmd.add_option("--seed", o.seed, "Seed of the random numbers (noise), 0 or more; recorded in --json, --log and saved files")
       ->check(CLI::NonNegativeNumber);

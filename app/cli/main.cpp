@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
     return action();
   } catch (const hhlab::Stopped& e) {
     // The run ended early on SIGINT or SIGTERM and committed no file.
-    std::cerr << "\nhhlab: stopped at t = " << hhlab::FormatFixed(e.t() * 1000, 0, 3)
+    std::cerr << "hhlab: stopped at t = " << hhlab::FormatFixed(e.t() * 1000, 0, 3)
               << " ms; no output was written\n";
     return hhlab::cli::StopExitCode();
   } catch (const hhlab::Error& e) {

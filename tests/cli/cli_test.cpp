@@ -477,7 +477,7 @@ TEST_F(Cli, SigintAndSigtermStopARunAndLeaveNoTemporary) {
   };
   for (const Case& c : {Case{"INT", 130}, Case{"TERM", 143}}) {
     Write("v.dat", "earlier\r\n");
-    fs::remove(dir / "code.txt");  // the last case's: it is no sign that this run is under way
+    fs::remove(dir / "code.txt");  // the folder holds only the known files until the run starts
     const std::string script =
         "cd '" + dir.string() + "' && { '" + Exe() + "' run -p '" + Example("calmar_spikes.id") +
         "' --set t_end=100 --set n_Write=1 --write-mode 1 --output v.dat > out.txt 2> err.txt & pid=$!; "

@@ -615,8 +615,10 @@ class MainWindowTest : public QObject {
     const double gNaR = w_->session().NP.gNaR;
     ClickAndWait("Simplex");
     QVERIFY2(w_->LastError().contains("Nothing was compared"), qPrintable(w_->LastError()));
-    QCOMPARE(w_->MemoWidget(Memo::Simplex)->toPlainText().split('\n').last(),
-             QString("Nothing was compared: the fit stops."));
+    // The fit log says it, then ends with the reason the fit stopped.
+    const QStringList log = w_->MemoWidget(Memo::Simplex)->toPlainText().split('\n');
+    QVERIFY(log.contains("Nothing was compared: the fit stops."));
+    QVERIFY(log.last().startsWith("Stop Simplex: Nothing was compared"));
     QVERIFY(w_->findChild<QLabel*>("status")->text().contains("Nothing was compared"));
     QCOMPARE(w_->session().NP.gNaR, gNaR);
   }

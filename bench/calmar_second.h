@@ -7,7 +7,7 @@
 
 #include "core/session.h"
 #include "engine/object/presets.h"
-#include "fit/session_start.h"
+#include "workbench/session_start.h"
 
 namespace hhlab::bench {
 
@@ -17,7 +17,7 @@ inline void MakeCalmarSecond(Session& s) {
   SetNrnPars(s.NP);
   s.NP.IfBlockNa = s.NP.IfBlockK = s.NP.IfBlockPass = 0;
   s.NP.If_I_V_or_g = 2;
-  s.samples.Smpl = 0;
+  s.inputs().samples.Smpl = 0;
   s.run.Iind = 546;  // pA on 2.73e-5 cm^2
   s.run.t_Iind = 2;
   s.run.t_IindShift = 0;

@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "fit/fit_table.h"
-#include "fit/session_start.h"
+#include "workbench/session_start.h"
 #include "fit/simplex.h"
 
 namespace hhlab {

@@ -12,6 +12,8 @@
 #include <string>
 
 #include "core/error.h"
+#include "core/run_context.h"
+#include "core/session_run.h"
 #include "engine/object/factory.h"
 #include "engine/object/presets.h"
 #include "engine/procedural/currents.h"
@@ -44,25 +46,38 @@ Session PresetSession(const std::string& family, const std::string& order) {
   return s;
 }
 
+// A prepared session's model, protocol, inputs and run: what a procedural
+// step reads and advances.
+struct Trial {
+  explicit Trial(const Session& s) : m(ModelOf(s)), p(ProtocolOf(s)), in(s.SharedInputs()), run(RunOf(s)) {}
+  RunContext Context() { return RunContext(m, p, *in, run); }
+  Model m;
+  Protocol p;
+  std::shared_ptr<const Inputs> in;
+  NeuronRun run;
+};
+
 void BM_Procedural(benchmark::State& state, std::string family, std::string order) {
   Session s = PresetSession(family, order);
   PrepareRun(s);
   s.run.uu = FiringCurrent(family);
-  const NeuronState rest = s.NV;
-  const ProceduralState restProc = s.proc;
+  Trial trial(s);
+  const RunContext c = trial.Context();
+  const NeuronState rest = c.run.NV;
+  const ProceduralState restProc = c.run.proc;
   int i = 0;
   for (auto _ : state) {
     if (++i == kStepsPerRun) {  // restart from rest so that the state stays physiological
       state.PauseTiming();
-      s.NV = rest;
-      s.proc = restProc;
+      c.run.NV = rest;
+      c.run.proc = restProc;
       i = 1;
       state.ResumeTiming();
     }
-    s.run.iStep = i;
-    s.run.t = i * s.run.dt;
-    StepProcedural(s);
-    benchmark::DoNotOptimize(s.NV.V);
+    c.run.iStep = i;
+    c.run.t = i * c.run.dt;
+    StepProcedural(c);
+    benchmark::DoNotOptimize(c.run.NV.V);
   }
 }
 
@@ -114,18 +129,22 @@ void BM_FusedCalmar(benchmark::State& state) {
 void BM_CalmarOwnCurrents(benchmark::State& state) {
   Session s = PresetSession("Calmar", "1-point");
   PrepareRun(s);
+  Trial trial(s);
+  const RunContext c = trial.Context();
   for (auto _ : state) {
-    benchmark::DoNotOptimize(ComputeINaR(s) + ComputeINA(s) + ComputeIK(s));
+    benchmark::DoNotOptimize(ComputeINaR(c) + ComputeINA(c) + ComputeIK(c));
   }
 }
 
 void BM_CalmarCommonCurrents(benchmark::State& state) {
   Session s = PresetSession("Calmar", "1-point");
   PrepareRun(s);
+  Trial trial(s);
+  const RunContext c = trial.Context();
   for (auto _ : state) {
-    double I = ComputeIKM(s) + ComputeIKA(s) + ComputeIKD(s) + ComputeICaH(s) + ComputeICaT(s);
-    CalciumStep(s);
-    I += ComputeIKCa(s) + ComputeIH(s) + ComputeIAHP(s) + ComputeIBst(s) + ComputeINaP(s);
+    double I = ComputeIKM(c) + ComputeIKA(c) + ComputeIKD(c) + ComputeICaH(c) + ComputeICaT(c);
+    CalciumStep(c);
+    I += ComputeIKCa(c) + ComputeIH(c) + ComputeIAHP(c) + ComputeIBst(c) + ComputeINaP(c);
     benchmark::DoNotOptimize(I);
   }
 }
@@ -135,15 +154,17 @@ void CheckProceduralMatchesFused() {
   Session s = PresetSession("Calmar", "1-point");
   PrepareRun(s);
   s.run.uu = FiringCurrent("Calmar");
+  Trial trial(s);
+  const RunContext c = trial.Context();
   bench::FusedCalmar f{s.NP, s.NV, s.run.dt};
   for (int i = 1; i <= 4000; ++i) {
-    s.run.iStep = i;
-    s.run.t = i * s.run.dt;
-    StepProcedural(s);
-    f.Step(s.run.uu);
-    if (std::abs(f.S.V - s.NV.V) > 1e-9) {
+    c.run.iStep = i;
+    c.run.t = i * c.run.dt;
+    StepProcedural(c);
+    f.Step(c.protocol.uu);
+    if (std::abs(f.S.V - c.run.NV.V) > 1e-9) {
       std::fprintf(stderr, "fused loop departs from the procedural step at step %d: %g vs %g\n", i, f.S.V,
-                   s.NV.V);
+                   c.run.NV.V);
       std::exit(1);
     }
   }

@@ -3,15 +3,21 @@
 // same neuron over the same steps, with and without the run's resting-state
 // preparation. The first ratio is the per-step cost of the driver (stimulus,
 // state copy, deviation, spike measurement, the poll); the second adds the
-// preparation, a fixed cost per run.
+// preparation, a fixed cost per run. Then the longest run, 1e6 steps (50 s),
+// through the trial driver (RunTrial from a prepared run, as a sweep point
+// runs) against the bare steps of the same neuron.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
+#include <utility>
 
+#include "core/session_run.h"
 #include "engine/object/factory.h"
 #include "engine/procedural/prepare_run.h"
 #include "runs/run_clamp.h"
+#include "runs/trial.h"
 #include "calmar_second.h"
 #include "timing_reporter.h"
 
@@ -34,20 +40,40 @@ void BM_RunClamp(benchmark::State& state) {
 // The neuron alone: created, initialised and stepped; with `prepared` the
 // run's resting-state preparation (the procedural solver the driver runs
 // before creating the neuron) is done first, as in RunClamp.
-void BM_BareSteps(benchmark::State& state, bool prepared) {
+void BM_BareSteps(benchmark::State& state, bool prepared, double t_end) {
   Session s = CalmarSecond();
+  s.SetTEnd(t_end);
   const double Iinj = s.run.Iind / (s.NP.Square * 1e9);
   for (auto _ : state) {
     if (prepared) PrepareRun(s);
-    auto nrn = CreateNrn(s.NP, s);
+    NeuronRun run = RunOf(s);
+    auto nrn = CreateNrn(s.NP, run, std::as_const(s).inputs());
     nrn->Init();
     for (int i = 1; i <= s.run.NSteps; ++i) {
-      s.run.t = i * s.run.dt;
+      run.t = i * run.dt;
       nrn->Step(0, 0, 0, 0, 0, Iinj, 0);
     }
     benchmark::DoNotOptimize(nrn->S.V);
   }
   state.SetItemsProcessed(state.iterations() * s.run.NSteps);
+}
+
+// A sweep point's run: a copy of the prepared run through the trial driver
+// (neuron creation and its own rest solution, stimulus, comparison, spike
+// measurement, poll), no traces, no monitor.
+void BM_RunTrial(benchmark::State& state, double t_end) {
+  Session s = CalmarSecond();
+  s.SetTEnd(t_end);
+  Model m = ModelOf(s);
+  const Protocol p = ProtocolOf(s);
+  const std::shared_ptr<const Inputs> in = s.SharedInputs();
+  NeuronRun prepared = RunOf(s);
+  PrepareTrial(m, p, *in, prepared);
+  for (auto _ : state) {
+    NeuronRun run = prepared;
+    benchmark::DoNotOptimize(RunTrial(m, p, *in, run, TrialRequest{}, NullObserver()).RmsDev);
+  }
+  state.SetItemsProcessed(state.iterations() * p.NSteps);
 }
 
 }  // namespace
@@ -56,8 +82,12 @@ void BM_BareSteps(benchmark::State& state, bool prepared) {
 int main(int argc, char** argv) {
   using namespace hhlab;
   benchmark::RegisterBenchmark("RunClamp/Calmar/1s", BM_RunClamp)->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("bare Step/Calmar/1s", BM_BareSteps, false)->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("prepared bare Step/Calmar/1s", BM_BareSteps, true)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("bare Step/Calmar/1s", BM_BareSteps, false, 1.0)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("prepared bare Step/Calmar/1s", BM_BareSteps, true, 1.0)
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("RunTrial/Calmar/1e6 steps", BM_RunTrial, 50.0)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("bare Step/Calmar/1e6 steps", BM_BareSteps, false, 50.0)
+      ->Unit(benchmark::kMillisecond);
   benchmark::Initialize(&argc, argv);
   bench::TimingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -71,6 +101,9 @@ int main(int argc, char** argv) {
     std::printf("driver and measurement per step: +%.1f %%; whole run against the bare steps: +%.1f %%\n",
                 100 * (run / prepared - 1), 100 * (run / bare - 1));
   }
+  const auto trial = reporter.Time("RunTrial/Calmar/1e6 steps"), bare6 = reporter.Time("bare Step/Calmar/1e6 steps");
+  if (trial && bare6 && *bare6 > 0)
+    std::printf("1e6 steps: RunTrial %.0f ms, bare Step %.0f ms, ratio %.3f\n", *trial, *bare6, *trial / *bare6);
   benchmark::Shutdown();
   return 0;
 }

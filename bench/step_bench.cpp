@@ -13,8 +13,10 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <unistd.h>
 
+#include "core/session_run.h"
 #include "engine/object/factory.h"
 #include "engine/object/presets.h"
 #include "fused_calmar.h"
@@ -59,10 +61,14 @@ struct Bed {
     }
     s.workDir = TableDir();
     s.SetDt(5e-5);
-    nrn = CreateNrn(s.NP, s);
+    // As the trial driver steps it: on a run's clock with the inputs' tables.
+    LoadNeuronTables(s, s.NP);
+    run = RunOf(s);
+    nrn = CreateNrn(s.NP, run, std::as_const(s).inputs());
     nrn->Init();
   }
   Session s;
+  NeuronRun run;
   std::unique_ptr<TNeuron> nrn;
 };
 
@@ -91,7 +97,7 @@ void BM_ObjectStep(benchmark::State& state, std::string family, std::string orde
       i = 0;
       state.ResumeTiming();
     }
-    bed.s.run.t = ++n * bed.s.run.dt;
+    bed.run.t = ++n * bed.run.dt;
     nrn.Step(0, 0, 0, 0, 0, Iinj, 0);
     benchmark::DoNotOptimize(nrn.S.V);
   }
@@ -99,7 +105,7 @@ void BM_ObjectStep(benchmark::State& state, std::string family, std::string orde
 
 void BM_FusedCalmar(benchmark::State& state) {
   Bed bed("Calmar", "1-point");
-  bench::FusedCalmar f{bed.nrn->P, bed.nrn->S, bed.s.run.dt};
+  bench::FusedCalmar f{bed.nrn->P, bed.nrn->S, bed.run.dt};
   const NeuronState rest = f.S;
   int i = 0;
   for (auto _ : state) {
@@ -117,9 +123,9 @@ void BM_FusedCalmar(benchmark::State& state) {
 // The yardstick must integrate the same equations as the engine.
 void CheckFusedMatchesEngine() {
   Bed bed("Calmar", "1-point");
-  bench::FusedCalmar f{bed.nrn->P, bed.nrn->S, bed.s.run.dt};
+  bench::FusedCalmar f{bed.nrn->P, bed.nrn->S, bed.run.dt};
   for (int i = 1; i <= 4000; ++i) {
-    bed.s.run.t = i * bed.s.run.dt;
+    bed.run.t = i * bed.run.dt;
     bed.nrn->Step(0, 0, 0, 0, 0, kIinj, 0);
     f.Step(kIinj);
     if (std::abs(f.S.V - bed.nrn->S.V) > 1e-9) {

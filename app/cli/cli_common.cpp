@@ -8,10 +8,10 @@
 
 #include "core/error.h"
 #include "core/number_text.h"
-#include "fit/session_start.h"
 #include "io/configuration_file.h"
 #include "io/load_sequence.h"
 #include "io/param_set.h"
+#include "workbench/session_start.h"
 
 namespace hhlab::cli {
 
@@ -52,8 +52,8 @@ double Now() {
 bool NoisyAnywhere(const Session& s) {
   if (s.run.NoiseToSignal > 0) return true;
   Session c = s;
-  for (int k = 1; k <= c.samples.NSmpls && k < kSampleCols; ++k) {
-    c.samples.Smpl = k;
+  for (int k = 1; k <= c.inputs().samples.NSmpls && k < kSampleCols; ++k) {
+    c.inputs().samples.Smpl = k;
     LoadSampleParameters(c);
     if (c.run.NoiseToSignal > 0) return true;
   }
@@ -107,10 +107,10 @@ void Configure(Session& s, const LoadOptions& o) {
     throw InputError("--noise current: NoiseToSignal is 0, so the injected current would carry no noise; "
                      "give it with --set NoiseToSignal=VALUE (relative to |Iind|)");
   if (o.sample >= 0) {
-    if (o.sample > s.samples.NSmpls)
+    if (o.sample > s.inputs().samples.NSmpls)
       throw InputError("--sample " + std::to_string(o.sample) + ": the configuration has " +
-                       std::to_string(s.samples.NSmpls) + " sample(s)");
-    s.samples.Smpl = o.sample;
+                       std::to_string(s.inputs().samples.NSmpls) + " sample(s)");
+    s.inputs().samples.Smpl = o.sample;
   }
 }
 
@@ -135,7 +135,7 @@ bool ConsoleObserver::Poll() {
   if (now - start_ < 1.0 || now - lastShown_ < 0.25) return true;
   lastShown_ = now;
   const RunGlobals& r = s_.run;
-  Show("hhlab " + what_ + ": sample " + std::to_string(s_.samples.Smpl) + ", t = " +
+  Show("hhlab " + what_ + ": sample " + std::to_string(s_.inputs().samples.Smpl) + ", t = " +
        FormatFixed(r.t * 1000, 0, 1) + " of " + FormatFixed(r.t_end * 1000, 0, 1) + " ms");
   return true;
 }

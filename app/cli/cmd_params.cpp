@@ -5,7 +5,7 @@
 #include "cli_common.h"
 #include "commands.h"
 #include "core/number_text.h"
-#include "fit/session_start.h"
+#include "workbench/session_start.h"
 #include "io/param_table.h"
 
 namespace hhlab::cli {

@@ -126,18 +126,18 @@ int Run(const RunOptions& o) {
     s.SetObserver(&console);
     if (o.allSamples) {
       if (o.writeMode != 0) throw InputError("--all-samples runs several samples; write one with --sample K");
-      for (int k = 1; k <= s.samples.NSmpls; ++k) {
-        s.samples.Smpl = k;
+      for (int k = 1; k <= s.inputs().samples.NSmpls; ++k) {
+        s.inputs().samples.Smpl = k;
         const double R = RunClamp(s);
         noteCut();
-        results.push_back({k, R, s.samples.sc_Simplex});
-        total += R / s.samples.sc_Simplex;
+        results.push_back({k, R, s.inputs().samples.sc_Simplex});
+        total += R / s.inputs().samples.sc_Simplex;
       }
     } else {
       const double R = RunClamp(s);
       noteCut();
-      results.push_back({s.samples.Smpl, R, s.samples.sc_Simplex});
-      total = R / s.samples.sc_Simplex;
+      results.push_back({s.inputs().samples.Smpl, R, s.inputs().samples.sc_Simplex});
+      total = R / s.inputs().samples.sc_Simplex;
     }
     s.SetObserver(nullptr);
   }  // the progress line is ended before the notes

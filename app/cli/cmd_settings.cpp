@@ -33,7 +33,7 @@ int Settings(const SettingsOptions& o) {
   std::cout << "restored " << s.PathInWorkDir(kSettingsFile) << " and " << s.PathInWorkDir(kArraysFile) << "\n"
             << "model      " << s.NP.HH_type << " " << s.NP.HH_order << "\n"
             << "file       " << (s.ParamFileName.empty() ? "(built-in configuration)" : s.ParamFileName) << "\n"
-            << "samples    " << s.samples.NSmpls << ", selected " << s.samples.Smpl << "\n"
+            << "samples    " << s.inputs().samples.NSmpls << ", selected " << s.inputs().samples.Smpl << "\n"
             << "fit        " << s.fit.NFit << " parameter(s), best " << FormatRoundTrip(s.fit.BestF) << "\n";
   return 0;
 }

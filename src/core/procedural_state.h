@@ -1,7 +1,7 @@
 // State of the procedural engine besides the neuron state record: the current
 // densities of the last step, the four-state Na occupancies, the gate time
-// constants shown by the activation curves, the threshold model's state and
-// the kinetics chosen for the run.
+// constants shown by the activation curves and the threshold model's state;
+// and the kinetics chosen for a run (a part of its Model).
 #pragma once
 
 #include <array>
@@ -46,7 +46,6 @@ struct ProceduralState {
   double tau_mm = 0, tau_hh = 0, tau_ii = 0;  // ms, at the present V
   double Iin = 0;  // mA/cm^2, input term of the last step
   ThrStateRec ThrState;
-  ProceduralDispatch dispatch;
 };
 
 }  // namespace hhlab

@@ -34,7 +34,12 @@ std::string StepLimitNote(const RunGlobals& r) {
          FormatFixed(RunEndTime(r) * 1000, 0, 2) + " ms";
 }
 
-Session::Session() : observer_(&NullObserver()), rng_(kDefaultSeed) {}
+Session::Session() : observer_(&NullObserver()), inputs_(std::make_shared<Inputs>()) {}
+
+Inputs& Session::inputs() {
+  if (inputs_.use_count() > 1) inputs_ = std::make_shared<Inputs>(*inputs_);
+  return *inputs_;
+}
 
 void Session::SetDt(double dt) {
   run.dt = dt;
@@ -75,30 +80,5 @@ void Session::ClearMemo(Memo memo) {
 }
 
 void Session::SetMemoColour(Memo memo, MemoColour colour) { observer_->MemoColourChanged(memo, colour); }
-
-void Session::Seed(uint64_t seed) {
-  seed_ = seed;
-  rng_.seed(seed);
-  hasSpareNormal_ = false;
-}
-
-double Session::Uniform() { return std::uniform_real_distribution<double>(0.0, 1.0)(rng_); }
-
-double Session::StandardNormal() {
-  if (hasSpareNormal_) {
-    hasSpareNormal_ = false;
-    return spareNormal_;
-  }
-  double v1, v2, r;
-  do {
-    v1 = 2.0 * Uniform() - 1.0;
-    v2 = 2.0 * Uniform() - 1.0;
-    r = v1 * v1 + v2 * v2;
-  } while (r >= 1.0 || r == 0.0);
-  const double f = std::sqrt(-2.0 * std::log(r) / r);
-  spareNormal_ = v1 * f;
-  hasSpareNormal_ = true;
-  return v2 * f;
-}
 
 }  // namespace hhlab

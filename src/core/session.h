@@ -1,27 +1,31 @@
-// A Session holds every value a computation reads or writes: the parameter
-// record NP, the state record NV, the run globals, samples, settings, fit state,
-// logs and the random generator. Every operation takes the session it works
-// on; nothing in the library is a mutable global. A copy of a session starts an
-// independent computation (it shares only the observer, which a copy made for a
-// worker usually replaces).
+// A Session is the front end's workbench: the current model (NP), run values
+// and settings, the inputs (samples, threshold tables), fit state, logs, the
+// random generator and the observer, and the state of the last run (NV, proc,
+// meas, run.t ...) where the windows and tests read it. Every front-end
+// operation takes the session it works on; nothing in the library is a
+// mutable global. The engines and the trial driver do not see the Session:
+// they step a NeuronRun with a Model, a Protocol and the Inputs
+// (core/session_run.h builds them from a session). A copy of a session starts
+// an independent computation; it shares the inputs until either side edits
+// them, and the observer, which a copy made for a worker usually replaces.
 #pragma once
 
 #include <array>
 #include <cstdint>
-#include <random>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/fit_state.h"
+#include "core/inputs.h"
 #include "core/neuron_properties.h"
 #include "core/neuron_state.h"
 #include "core/observer.h"
 #include "core/procedural_state.h"
+#include "core/random_stream.h"
 #include "core/run_globals.h"
-#include "core/sample_set.h"
 #include "core/settings.h"
-#include "core/threshold_tables.h"
 
 namespace hhlab {
 
@@ -53,7 +57,7 @@ struct PlotKeys {
 
 class Session {
  public:
-  static constexpr uint64_t kDefaultSeed = 0x5eed;
+  static constexpr uint64_t kDefaultSeed = RandomStream::kDefaultSeed;
 
   Session();
 
@@ -62,8 +66,7 @@ class Session {
   RunGlobals run;
   Measurement meas;
   ProceduralState proc;
-  ThresholdTables thr;
-  SampleSet samples;
+  ProceduralDispatch dispatch;  // resolved from NP by the last run preparation
   Settings settings;
   FitState fit;
   Logs logs;
@@ -75,6 +78,13 @@ class Session {
   std::string DataDir;
   std::string workDir;
   std::string ParamFileName;  // empty = built-in configuration
+
+  // Samples and threshold tables. The const access reads the shared copy;
+  // the other one first makes the copy this session's own when a trial, a
+  // sweep or a copied session still holds it.
+  const Inputs& inputs() const { return *inputs_; }
+  Inputs& inputs();
+  std::shared_ptr<const Inputs> SharedInputs() const { return inputs_; }
 
   // Assignments "NAME=VALUE" given on the command line after loading. They
   // hold for every sample: LoadSampleParameters applies them again to the
@@ -104,18 +114,21 @@ class Session {
     plotKeys = {};  // keys belong to the observer they were asked of
   }
 
-  // Random numbers: a seeded engine per session.
-  void Seed(uint64_t seed);
+  // Random numbers: a seeded stream per session; a run takes it over and
+  // leaves it where it ended.
+  RandomStream random;
+  void Seed(uint64_t seed) {
+    seed_ = seed;
+    random.Seed(seed);
+  }
   uint64_t seed() const { return seed_; }  // the last seed given
-  double Uniform();         // [0, 1)
-  double StandardNormal();  // polar Box-Muller
+  double Uniform() { return random.Uniform(); }
+  double StandardNormal() { return random.StandardNormal(); }
 
  private:
   RunObserver* observer_;
+  std::shared_ptr<Inputs> inputs_;
   uint64_t seed_ = kDefaultSeed;
-  std::mt19937_64 rng_;
-  bool hasSpareNormal_ = false;
-  double spareNormal_ = 0;
 };
 
 }  // namespace hhlab

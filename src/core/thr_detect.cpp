@@ -1,12 +1,12 @@
 #include "core/thr_detect.h"
 
+#include "core/neuron_state.h"
 #include "core/numeric.h"
 
 namespace hhlab {
 
-void ThrDetect(Session& s, const NeuronProperties& P, double& tSpike, int32_t& phase, double V,
+void ThrDetect(double t, double& ISI, const NeuronProperties& P, double& tSpike, int32_t& phase, double V,
                double Vthr, double d2Vdt2) {
-  const double t = s.t();
   if (phase == kPhaseSpike) phase = kPhaseIdle;
   if (V <= Vthr) return;
   if (P.HH_type != "Passive") {
@@ -15,7 +15,7 @@ void ThrDetect(Session& s, const NeuronProperties& P, double& tSpike, int32_t& p
   }
   phase = kPhaseSpike;
   if (t != tSpike) {
-    s.meas.ISI = Min(t - tSpike, t);
+    ISI = Min(t - tSpike, t);
     tSpike = t;
   }
 }

@@ -24,12 +24,12 @@ double FitObjective(Session& s, const FitPoint& x) {
   double sum = 0;
   int32_t compared = 0;
   double longest = 0;  // s, the longest run
-  for (int k = 1; k <= s.samples.NSmpls; ++k) {
-    s.samples.Smpl = k;
+  for (int k = 1; k <= s.inputs().samples.NSmpls; ++k) {
+    s.inputs().samples.Smpl = k;
     // Applies sample k's protocol, sc_Simplex among it. Every run of a fit is
     // whole: a Stop ends the fit after the iteration in progress.
     const double R = RunClamp(s, OnStop::Complete);
-    sum += R / s.samples.sc_Simplex;
+    sum += R / s.inputs().samples.sc_Simplex;
     compared += s.meas.nCompared;
     longest = std::max(longest, s.run.NSteps * s.run.dt);
   }
@@ -42,7 +42,7 @@ double FitObjective(Session& s, const FitPoint& x) {
     GatherFitVector(s);
     s.SetMemoColour(Memo::Simplex, MemoColour::Red);
     s.Log(Memo::Simplex, "Nothing was compared: the fit stops.");
-    if (s.samples.NSmpls < 1) throw InputError("Nothing to fit: the configuration has no sample (NSmpls = 0)");
+    if (s.inputs().samples.NSmpls < 1) throw InputError("Nothing to fit: the configuration has no sample (NSmpls = 0)");
     throw InputError("Nothing was compared: no sample's run has a step after t_IindShift = " +
                      FormatFixed(s.run.t_IindShift * 1000, 0, 3) + " ms within its first " +
                      std::to_string(kDeviationRows) + " steps (the longest run ends at " +
@@ -59,8 +59,8 @@ SimplexOutcome SimplexFit(Session& s) {
   // configuration as loaded and every later one the state the last sample
   // leaves. Applying every sample's settings once, in order, makes each
   // evaluation the same function of the point.
-  for (int k = 1; k <= s.samples.NSmpls; ++k) {
-    s.samples.Smpl = k;
+  for (int k = 1; k <= s.inputs().samples.NSmpls; ++k) {
+    s.inputs().samples.Smpl = k;
     LoadSampleParameters(s);
   }
   return SimplexFit(s, FitObjective);

@@ -46,18 +46,18 @@ void ApplyApproximationConductances(Session& s) {
   P.gL = 0.1;
   P.VL = -0.07;
   P.IfBlockNaR = P.IfBlockK = P.IfBlockPass = 0;
-  s.samples.SmplFile[11] = "NoFile";
+  s.inputs().samples.SmplFile[11] = "NoFile";
 }
 
 void Apply(Session& s, const BuiltinSample& b) {
-  s.samples.SmplFile[b.k] = s.DataDir + std::string(b.file);
+  s.inputs().samples.SmplFile[b.k] = s.DataDir + std::string(b.file);
   s.run.Vh = b.VhFromRest ? s.NP.Vrest + b.Vh : b.Vh;
   s.SetTEnd(b.t_end);
   if (b.t_Iind) s.run.t_Iind = *b.t_Iind;
   if (b.Freq_Iind) s.run.Freq_Iind = *b.Freq_Iind;
-  s.samples.scx_Smpl = b.scx_Smpl;
-  s.samples.sc_Simplex = b.sc_Simplex;
-  s.samples.scy_Smpl = -1;
+  s.inputs().samples.scx_Smpl = b.scx_Smpl;
+  s.inputs().samples.sc_Simplex = b.sc_Simplex;
+  s.inputs().samples.scy_Smpl = -1;
 }
 
 }  // namespace

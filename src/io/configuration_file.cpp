@@ -15,8 +15,8 @@ void LoadConfigurationFile(Session& s, const std::string& paramFile, const std::
   try {
     LoadParameterFile(next);
     Session check = next;
-    for (int k = 1; k <= check.samples.NSmpls && k <= kMaxFileSamples; ++k) {
-      check.samples.Smpl = k;
+    for (int k = 1; k <= check.inputs().samples.NSmpls && k <= kMaxFileSamples; ++k) {
+      check.inputs().samples.Smpl = k;
       LoadSampleParameters(check);
     }
     if (!check.logs.FileNotes.empty()) {

@@ -50,12 +50,12 @@ constexpr int kFitRow_b3NaR = 9;
 
 void SetRunDefaults(Session& s) {
   s.SetDt(5e-5);
-  s.samples.NSmpls = 1;
+  s.inputs().samples.NSmpls = 1;
   s.run.IfOneTau = 0;
   s.RecomputeSteps();
-  s.samples.scx_Smpl = 0.001;
-  s.samples.SmplShift = 0;
-  s.samples.scy_Smpl = -1;
+  s.inputs().samples.scx_Smpl = 0.001;
+  s.inputs().samples.SmplShift = 0;
+  s.inputs().samples.scy_Smpl = -1;
 }
 
 void SetDefaultParameters(Session& s) {
@@ -63,7 +63,7 @@ void SetDefaultParameters(Session& s) {
   NeuronProperties& P = s.NP;
   r.n_Draw = 5;
   r.n_Write = 5;
-  s.samples.Smpl = 1;
+  s.inputs().samples.Smpl = 1;
   P.HH_type = "Migliore";
   P.HH_order = "1-point";
   P.NaR_type = "Zastek";
@@ -87,7 +87,7 @@ void SetDefaultParameters(Session& s) {
   r.t_Iind = 0.05;
   r.t_IindShift = 0;
   s.SetTEnd(0.02);
-  s.samples.sc_Simplex = 1;
+  s.inputs().samples.sc_Simplex = 1;
   r.IfWrite = 0;
   r.KeepParams = 0;
   P.IfBlockNaR = 1;
@@ -101,7 +101,7 @@ void SetDefaultParameters(Session& s) {
 void SetDefaultConfiguration(Session& s) {
   NeuronProperties& P = s.NP;
   s.DataDir = FindDataDir();
-  s.samples.NSmpls = 10;
+  s.inputs().samples.NSmpls = 10;
   P.HH_type = "Calmar";
   const SlowNaAndKConstants kept = Take(P);
   SetNrnPars(P);
@@ -114,8 +114,8 @@ void SetDefaultConfiguration(Session& s) {
   P.If_I_V_or_g = 3;
   P.IfSet_VL_or_Vrest = 2;
   P.Vrest = -0.06;
-  s.samples.scx_Smpl = 0.001;
-  s.samples.scy_Smpl = -1;
+  s.inputs().samples.scx_Smpl = 0.001;
+  s.inputs().samples.scy_Smpl = -1;
   if (s.run.KeepParams == 0) {
     Put(P, kBuiltinConstants);
     s.fit.FitTable[kFitRow_b1NaR].low = 0;

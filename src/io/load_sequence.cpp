@@ -54,7 +54,7 @@ void LoadSampleParameters(Session& s) {
   before.reserve(s.setOverrides.size());
   for (const std::string& a : s.setOverrides) before.push_back(OverriddenValue(s, a));
 
-  const int k = s.samples.Smpl;
+  const int k = s.inputs().samples.Smpl;
   if (s.ParamFileName.empty()) {
     ApplyBuiltinSample(s, k, s.settings.FitIon);
   } else {

@@ -28,7 +28,7 @@ std::pair<std::string, std::string> SampleSectionMarkers(int k);
 // propagate; what was set before them stays.
 void LoadParameterFile(Session& s);
 
-// Settings of sample s.samples.Smpl before it runs: its file section when a
+// Settings of sample s.inputs().samples.Smpl before it runs: its file section when a
 // parameter file is in use, else the built-in data set's settings.
 void LoadSampleParameters(Session& s);
 

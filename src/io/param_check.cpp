@@ -151,7 +151,7 @@ std::string SessionValueProblem(const Session& s) {
   if (const auto coupled = FindCoupledProblem(s)) return coupled->message;
   // A run reads the sample column Smpl and its file name: an index outside the
   // columns would read past them.
-  const int32_t k = s.samples.Smpl;
+  const int32_t k = s.inputs().samples.Smpl;
   if (k < 0 || k >= kSampleCols)
     return "Smpl must be a sample between 0 and " + std::to_string(kSampleCols - 1) + " (it is " +
            std::to_string(k) + ")";

@@ -31,8 +31,8 @@ struct Home<RunGlobals> {
 template <>
 struct Home<SampleSet> {
   static constexpr ParamHome home = ParamHome::Samples;
-  static SampleSet& Of(Session& s) { return s.samples; }
-  static const SampleSet& Of(const Session& s) { return s.samples; }
+  static SampleSet& Of(Session& s) { return s.inputs().samples; }
+  static const SampleSet& Of(const Session& s) { return s.inputs().samples; }
 };
 
 template <auto M>
@@ -133,12 +133,12 @@ constexpr ParamInfo kSampleFile{
     "SmplFile[Smpl]", ParamKind::Text, ParamHome::Samples, kFile, "", 1, "", ParamCheck::Any,
     "file of the current sample Smpl (\"NoFile\" = none)",
     {.getText = +[](const Session& s) -> std::string {
-       const int32_t k = s.samples.Smpl;
-       return k >= 0 && k < kSampleCols ? s.samples.SmplFile[k] : std::string();
+       const int32_t k = s.inputs().samples.Smpl;
+       return k >= 0 && k < kSampleCols ? s.inputs().samples.SmplFile[k] : std::string();
      },
      .setText = +[](Session& s, std::string_view v) {
-       const int32_t k = s.samples.Smpl;
-       if (k >= 0 && k < kSampleCols) s.samples.SmplFile[k] = std::string(v);
+       const int32_t k = s.inputs().samples.Smpl;
+       if (k >= 0 && k < kSampleCols) s.inputs().samples.SmplFile[k] = std::string(v);
      }}};
 
 // The run length and the time step keep NSteps in step with them.

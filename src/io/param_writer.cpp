@@ -80,13 +80,13 @@ std::vector<std::string> SaveParameterFile(const Session& s, const std::string& 
   // the others both start from the values it had in the session. The
   // settings themselves are replayed in order from the configuration as it
   // stands, as a run of every sample applies them.
-  const int samples = s.samples.NSmpls < kMaxFileSamples ? s.samples.NSmpls : kMaxFileSamples;
+  const int samples = s.inputs().samples.NSmpls < kMaxFileSamples ? s.inputs().samples.NSmpls : kMaxFileSamples;
   std::vector<Session> perSample;
   perSample.reserve(samples > 0 ? static_cast<size_t>(samples) : 0);
   {
     Session replay = s;
     for (int k = 1; k <= samples; ++k) {
-      replay.samples.Smpl = k;
+      replay.inputs().samples.Smpl = k;
       LoadSampleParameters(replay);
       perSample.push_back(replay);
     }
@@ -103,7 +103,7 @@ std::vector<std::string> SaveParameterFile(const Session& s, const std::string& 
   for (int k = 1; k <= samples; ++k) {
     const Session& next = perSample[static_cast<size_t>(k - 1)];
     body.push_back(SampleSectionMarkers(k).first);
-    body.push_back("  " + std::string(kSampleFileKey) + ":='" + SampleName(next.samples.SmplFile[k]) + "';");
+    body.push_back("  " + std::string(kSampleFileKey) + ":='" + SampleName(next.inputs().samples.SmplFile[k]) + "';");
     for (const ParamInfo* p : sampleKeys)
       if (std::string a = Assignment(*p, next); !a.empty()) body.push_back("  " + a);
   }

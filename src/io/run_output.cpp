@@ -4,29 +4,33 @@
 #include <string>
 
 #include "core/error.h"
+#include "core/session_run.h"
 #include "io/selected_value.h"
 
 namespace hhlab {
 
 std::string OutFilePath(const Session& s) {
-  const int k = s.samples.Smpl;
+  const int k = s.inputs().samples.Smpl;
   if (k < 0 || k >= kSampleCols) throw InputError("Sample number " + std::to_string(k) + " is outside 0..20");
-  return s.PathInWorkDir(std::filesystem::path(s.samples.SmplFile[k]).filename().string() + "at");
+  return s.PathInWorkDir(std::filesystem::path(s.inputs().samples.SmplFile[k]).filename().string() + "at");
 }
 
 ColumnFile OpenOutFile(const Session& s) { return ColumnFile(OutFilePath(s)); }
 
-void WriteOutLine(const Session& s, ColumnFile& out) {
-  const int row = s.run.iStep;
-  const int col = s.samples.Smpl;
-  const bool inTable = row >= 0 && row <= kSampleRows - 1 && col >= 0 && col < kSampleCols;
-  double E = inTable ? s.samples.at(row, col) : 0;
-  double M = s.run.Vmod;
-  if (s.NP.If_I_V_or_g == 2) {  // the comparison is relative to rest
-    E = (E + s.NP.Vrest) * 1000;
-    M = (M + s.NP.Vrest) * 1000;
+void WriteOutLine(const RecordView& v, ColumnFile& out) {
+  double E = RecordValue(rec::kSample, v);
+  double M = v.run.Vmod;
+  if (v.NP.If_I_V_or_g == 2) {  // the comparison is relative to rest
+    E = (E + v.NP.Vrest) * 1000;
+    M = (M + v.NP.Vrest) * 1000;
   }
-  out.Fixed(s.run.t * 1000, 8, 3).Blank().Exp(E, 11).Blank().Exp(M, 12).Blank().EndLine();
+  out.Fixed(v.run.t * 1000, 8, 3).Blank().Exp(E, 11).Blank().Exp(M, 12).Blank().EndLine();
+}
+
+void WriteOutLine(const Session& s, ColumnFile& out) {
+  const Protocol p = ProtocolOf(s);
+  const NeuronRun r = RunOf(s);
+  WriteOutLine(RecordView{s.NP, p, s.inputs(), r}, out);
 }
 
 void FinishOutput(Session& s, ColumnFile* dlgFile) {

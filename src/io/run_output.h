@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "core/recordables.h"
 #include "core/session.h"
 #include "io/column_file.h"
 
@@ -21,6 +22,7 @@ ColumnFile OpenOutFile(const Session& s);
 // sample E (exponent, width 11) and the model value M (exponent, width 12),
 // each followed by a blank. In current clamp both are absolute mV
 // ((E + Vrest) and (Vmod + Vrest) times 1000); otherwise as compared.
+void WriteOutLine(const RecordView& v, ColumnFile& out);
 void WriteOutLine(const Session& s, ColumnFile& out);
 
 // Description of the columns of the save-dialog file by WriteMode (1..4; 0

@@ -18,8 +18,8 @@ namespace {
 int LastRow(const Session& s) { return std::clamp(s.run.NSteps, 0, kSampleRows - 1); }
 
 void CheckColumn(const Session& s) {
-  if (s.samples.Smpl < 0 || s.samples.Smpl >= kSampleCols)
-    throw InputError("Sample number " + std::to_string(s.samples.Smpl) + " is outside 0..20");
+  if (s.inputs().samples.Smpl < 0 || s.inputs().samples.Smpl >= kSampleCols)
+    throw InputError("Sample number " + std::to_string(s.inputs().samples.Smpl) + " is outside 0..20");
 }
 
 // Folder relative sample names are resolved against.
@@ -32,7 +32,7 @@ void NoteStandIn(Session& s, const std::string& name, const std::string& shipped
   std::vector<std::string>& noted = s.logs.ShippedSamplesNoted;
   if (std::find(noted.begin(), noted.end(), name) != noted.end()) return;
   noted.push_back(name);
-  s.Log(Memo::Messages, "Sample " + std::to_string(s.samples.Smpl) + ": " + name + " is not in " +
+  s.Log(Memo::Messages, "Sample " + std::to_string(s.inputs().samples.Smpl) + ": " + name + " is not in " +
                             SampleFolder(s) + "; the shipped recording " + shipped + " stands in");
 }
 
@@ -89,7 +89,7 @@ Recording Parse(std::string_view text, const std::string& file, bool oneColumn) 
 
 void ReadSampleText(Session& s, std::string_view text, const std::string& file) {
   CheckColumn(s);
-  SampleSet& smp = s.samples;
+  SampleSet& smp = s.inputs().samples;
   if (!(smp.scx_Smpl != 0) || !std::isfinite(smp.scx_Smpl))
     throw InputError("scx_Smpl must be a nonzero number to place the sample in time", file);
   const Recording r = Parse(text, file, smp.IfDataIn1column == 1);
@@ -121,8 +121,8 @@ void ReadSampleText(Session& s, std::string_view text, const std::string& file) 
 
 void ReadSample(Session& s) {
   CheckColumn(s);
-  const std::string& name = s.samples.SmplFile[s.samples.Smpl];
-  if (name.empty()) throw InputError("Sample " + std::to_string(s.samples.Smpl) + " names no file");
+  const std::string& name = s.inputs().samples.SmplFile[s.inputs().samples.Smpl];
+  if (name.empty()) throw InputError("Sample " + std::to_string(s.inputs().samples.Smpl) + " names no file");
   const SampleLocation at = LocateSample(s, name);
   if (at.standIn) NoteStandIn(s, name, at.path);
   ReadSampleText(s, ReadTextFile(at.path), at.path);
@@ -147,7 +147,7 @@ std::string SamplePath(const Session& s, const std::string& name) { return Locat
 void ClearSample(Session& s) {
   CheckColumn(s);
   const int last = LastRow(s);
-  for (int j = 0; j <= last; ++j) s.samples.at(j, s.samples.Smpl) = 0;
+  for (int j = 0; j <= last; ++j) s.inputs().samples.at(j, s.inputs().samples.Smpl) = 0;
 }
 
 namespace {
@@ -156,7 +156,7 @@ bool NamesAFile(const std::string& name) { return !name.empty() && name != kNoFi
 
 // Reads the current sample, or clears it when it names no file.
 void ReadOrClear(Session& s) {
-  if (NamesAFile(s.samples.SmplFile[s.samples.Smpl])) {
+  if (NamesAFile(s.inputs().samples.SmplFile[s.inputs().samples.Smpl])) {
     ReadSample(s);
   } else {
     ClearSample(s);
@@ -167,32 +167,32 @@ void ReadOrClear(Session& s) {
 
 void SampleRange(Session& s, double& min, double& max) {
   CheckColumn(s);
-  const int32_t current = s.samples.Smpl;
+  const int32_t current = s.inputs().samples.Smpl;
   struct Restore {
     Session& s;
     int32_t smpl;
     bool done = false;
     ~Restore() {
-      if (!done) s.samples.Smpl = smpl;
+      if (!done) s.inputs().samples.Smpl = smpl;
     }
   } restore{s, current};
 
-  const int32_t count = std::clamp(s.samples.NSmpls, 0, kSampleCols - 1);
+  const int32_t count = std::clamp(s.inputs().samples.NSmpls, 0, kSampleCols - 1);
   for (int32_t k = 1; k <= count; ++k) {
-    s.samples.Smpl = k;
+    s.inputs().samples.Smpl = k;
     LoadSampleParameters(s);
-    if (NamesAFile(s.samples.SmplFile[k])) {
+    if (NamesAFile(s.inputs().samples.SmplFile[k])) {
       ReadSample(s);
       const int last = LastRow(s);
       for (int j = 0; j <= last; ++j) {
-        min = std::min(min, s.samples.at(j, k));
-        max = std::max(max, s.samples.at(j, k));
+        min = std::min(min, s.inputs().samples.at(j, k));
+        max = std::max(max, s.inputs().samples.at(j, k));
       }
     } else {
       ClearSample(s);
     }
   }
-  s.samples.Smpl = current;
+  s.inputs().samples.Smpl = current;
   restore.done = true;
   LoadSampleParameters(s);
   ReadOrClear(s);

@@ -207,7 +207,7 @@ void Layout(Session& s, Io& io, std::string& pair) {
   RunGlobals& r = s.run;
   ProceduralState& pr = s.proc;
   FitState& f = s.fit;
-  SampleSet& sm = s.samples;
+  SampleSet& sm = s.inputs().samples;
   double* reserved = nullptr;
 
   io.Reals({&r.t, reserved, &r.dt, &r.t_end, &V.Vold, &s.meas.VspikeAv, &s.meas.Freq, &V.tSpike,

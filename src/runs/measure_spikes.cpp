@@ -5,7 +5,7 @@
 
 #include "core/numeric.h"
 #include "core/thr_detect.h"
-#include "runs/run_clamp.h"
+#include "runs/measure_spikes.h"
 
 namespace hhlab {
 
@@ -19,15 +19,15 @@ double PeakFit(double y0, double y1, double y2, double dt, double& peak) {
   return r;
 }
 
-void DetectSpike(Session& s, double& tSpike, int32_t& phase, double V, double dVdt, double d2Vdt2,
-                 double Vthr) {
-  if (s.NP.ThrModel == 1 || s.NP.LIF_model == 1) {
-    ThrDetect(s, s.NP, tSpike, phase, V, Vthr, d2Vdt2);
+void DetectSpike(const NeuronProperties& P, NeuronRun& r, double& tSpike, int32_t& phase, double V, double dVdt,
+                 double d2Vdt2, double Vthr) {
+  if (P.ThrModel == 1 || P.LIF_model == 1) {
+    ThrDetect(r.t, r.meas.ISI, P, tSpike, phase, V, Vthr, d2Vdt2);
     return;
   }
-  const double t = s.t(), dt = s.dt();
+  const double t = r.t, dt = r.dt;
   if (phase == kPhaseSpike || tSpike + 0.001 > t) phase = kPhaseIdle;  // 1 ms dead time after a spike
-  if (V <= s.meas.SpikeLevel / 1000) return;
+  if (V <= r.meas.SpikeLevel / 1000) return;
   // The two previous samples, from the slope and curvature of this step.
   const double V1 = V - dVdt * dt;
   const double V2 = dt * dt * d2Vdt2 - V + 2 * V1;
@@ -36,21 +36,20 @@ void DetectSpike(Session& s, double& tSpike, int32_t& phase, double V, double dV
   } else if (phase == kPhaseRising) {
     // The peak has just passed: the spike time is the vertex of the parabola.
     phase = kPhaseSpike;
-    const double tNew = t + PeakFit(V, V1, V2, dt, s.meas.Vpeak);
-    s.meas.ISI = Min(tNew - tSpike, tNew);
+    const double tNew = t + PeakFit(V, V1, V2, dt, r.meas.Vpeak);
+    r.meas.ISI = Min(tNew - tSpike, tNew);
     tSpike = tNew;
   }
 }
 
-void MeasureSpikes(Session& s, NeuronState& S, int32_t& phase) {
-  Measurement& m = s.meas;
-  const NeuronProperties& P = s.NP;
-  const double t = s.t(), dt = s.dt();
-  const int32_t iStep = s.run.iStep;
+void MeasureSpikes(const NeuronProperties& P, NeuronRun& r, NeuronState& S, int32_t& phase) {
+  Measurement& m = r.meas;
+  const double t = r.t, dt = r.dt;
+  const int32_t iStep = r.iStep;
 
   if (phase == kPhaseWidthDone) phase = kPhaseIdle;
   m.Freq = m.Freq * (iStep - 1) / iStep;  // running mean rate: decays between spikes
-  DetectSpike(s, S.tSpike, phase, S.V, S.dVdt, S.d2Vdt2, P.Vrest + S.VT);
+  DetectSpike(P, r, S.tSpike, phase, S.V, S.dVdt, S.d2Vdt2, P.Vrest + S.VT);
 
   if (phase == kPhaseSpike) {
     m.Freq = (m.Freq * t + 1) / t;
@@ -72,7 +71,7 @@ void MeasureSpikes(Session& s, NeuronState& S, int32_t& phase) {
     if (m.Vmin != 1e6) m.VminAv = (m.Vmin + m.VminAv * m.Freq * t) / (m.Freq * t + 1);
     m.VminLast = m.Vmin;
     m.Vmin = 1e6;
-    m.VTatSpike = s.proc.ThrState.V - P.Vrest;
+    m.VTatSpike = r.proc.ThrState.V - P.Vrest;
     ++m.nSpikes;
   } else if (t - S.tSpike > 0) {
     // Quiet time: mean voltage away from spikes, membrane-filtered voltage,

@@ -17,39 +17,64 @@ namespace {
 constexpr std::string_view kMainCharts[] = {chart::kVoltage, chart::kCurrent, chart::kModelExp, chart::kGates1,
                                             chart::kGates2};
 
-// The series PlotStep feeds, in its order (the index into PlotKeys).
+// How a series shows its recordable: as it is, negated (inward currents
+// drawn upward), or in thousands (pA as nA).
+enum class Shown { AsIs, Negated, Thousandths };
+
+// The series PlotStep feeds, in its order (the index into PlotKeys), each
+// with the recordable it draws.
 struct StepSeries {
   std::string_view chart, series;
+  int recordable;
+  Shown shown = Shown::AsIs;
 };
 constexpr StepSeries kStepSeries[] = {
-    {chart::kVoltage, " V "},       {chart::kVoltage, "Thr"},       {chart::kVoltage, "VatE"},
-    {chart::kCurrent, "PSC"},       {chart::kCurrent, "Im"},        {chart::kCurrent, "-INa"},
-    {chart::kCurrent, "-IK-IKA-IKD"}, {chart::kCurrent, "du_Reset"}, {chart::kModelExp, "Model"},
-    {chart::kGates1, "mm"},         {chart::kGates1, "hh"},         {chart::kGates1, "mmR"},
-    {chart::kGates1, "hhR"},        {chart::kGates2, "nn"},         {chart::kGates2, "nM"},
-    {chart::kGates2, "wAHP"},
+    {chart::kVoltage, " V ", rec::kV},
+    {chart::kVoltage, "Thr", rec::kThr},
+    {chart::kVoltage, "VatE", rec::kVatE},
+    {chart::kCurrent, "PSC", rec::kPSC, Shown::Thousandths},
+    {chart::kCurrent, "Im", rec::kIm, Shown::Negated},
+    {chart::kCurrent, "-INa", rec::kINA, Shown::Negated},
+    {chart::kCurrent, "-IK-IKA-IKD", rec::kIKTypes, Shown::Negated},
+    {chart::kCurrent, "du_Reset", rec::kDuReset},
+    {chart::kModelExp, "Model", rec::kVmod, Shown::Negated},
+    {chart::kGates1, "mm", rec::kMm},
+    {chart::kGates1, "hh", rec::kHh},
+    {chart::kGates1, "mmR", rec::kMmR},
+    {chart::kGates1, "hhR", rec::kHhR},
+    {chart::kGates2, "nn", rec::kNn},
+    {chart::kGates2, "nM", rec::kNM},
+    {chart::kGates2, "wAHP", rec::kWAHP},
 };
 static_assert(std::size(kStepSeries) == std::tuple_size_v<decltype(PlotKeys::key)>);
 
 // The observer's keys of the step series, asked for once per observer.
-const PlotKeys& KeysOf(Session& s) {
-  PlotKeys& k = s.plotKeys;
-  if (k.observer != &s.observer()) {
-    k.observer = &s.observer();
-    for (size_t i = 0; i < std::size(kStepSeries); ++i)
-      k.key[i] = s.observer().SeriesKey(kStepSeries[i].chart, kStepSeries[i].series);
+const PlotKeys& KeysOf(RunObserver& o, PlotKeys& k) {
+  if (k.observer != &o) {
+    k.observer = &o;
+    for (size_t i = 0; i < std::size(kStepSeries); ++i) k.key[i] = o.SeriesKey(kStepSeries[i].chart, kStepSeries[i].series);
   }
   return k;
 }
 
+double Shown(const StepSeries& series, const RecordView& v) {
+  const double x = RecordValue(series.recordable, v);
+  switch (series.shown) {
+    case Shown::Negated: return -x;
+    case Shown::Thousandths: return x / 1000;
+    case Shown::AsIs: break;
+  }
+  return x;
+}
+
 void ShowSampleFile(Session& s) {
-  s.observer().Label("sample file", "\"" + s.samples.SmplFile[s.samples.Smpl] + "\"");
+  s.observer().Label("sample file", "\"" + s.inputs().samples.SmplFile[s.inputs().samples.Smpl] + "\"");
 }
 
 // Reads the recorded sample of Smpl into its column, or clears the column.
 void LoadCurrentSample(Session& s) {
-  const std::string& file = s.samples.SmplFile[s.samples.Smpl];
-  if (s.samples.Smpl != 0 && !file.empty() && file != "NoFile")
+  const std::string& file = s.inputs().samples.SmplFile[s.inputs().samples.Smpl];
+  if (s.inputs().samples.Smpl != 0 && !file.empty() && file != "NoFile")
     ReadSample(s);
   else
     ClearSample(s);
@@ -75,13 +100,13 @@ void BeginRunPlot(Session& s) {
 
   if (s.settings.FitPictureToExpData) {
     // Fill every sample's column so that the chart can be scaled to all of them.
-    const int32_t keep = s.samples.Smpl;
-    for (int k = 1; k <= s.samples.NSmpls; ++k) {
-      s.samples.Smpl = k;
+    const int32_t keep = s.inputs().samples.Smpl;
+    for (int k = 1; k <= s.inputs().samples.NSmpls; ++k) {
+      s.inputs().samples.Smpl = k;
       LoadSampleParameters(s);
-      if (s.samples.SmplFile[k] != "NoFile" && !s.samples.SmplFile[k].empty()) ReadSample(s);
+      if (s.inputs().samples.SmplFile[k] != "NoFile" && !s.inputs().samples.SmplFile[k].empty()) ReadSample(s);
     }
-    s.samples.Smpl = keep;
+    s.inputs().samples.Smpl = keep;
     LoadSampleParameters(s);
     LoadCurrentSample(s);
   }
@@ -94,7 +119,7 @@ void BeginRunPlot(Session& s) {
   const int last = s.run.NSteps < kDeviationRows - 1 ? s.run.NSteps : kDeviationRows - 1;
   const int key = o.SeriesKey(chart::kModelExp, "Experiment");
   for (int i = s.run.iStep; i <= last; ++i) {
-    const double x = i * s.run.dt * 1000, y = -s.samples.at(i, s.samples.Smpl);
+    const double x = i * s.run.dt * 1000, y = -s.inputs().samples.at(i, s.inputs().samples.Smpl);
     if (key >= 0)
       o.PointAt(key, x, y);
     else
@@ -109,47 +134,31 @@ void ShowRunTime(Session& s) {
   ShowSampleFile(s);
 }
 
-void PlotStep(Session& s) {
-  RunObserver& o = s.observer();
+void PlotStep(RunObserver& o, PlotKeys& plotKeys, const RecordView& v) {
   if (!o.WantsPlot()) return;
   // The sample file of a run does not change while it runs: BeginRunPlot
   // has shown it.
-  o.RunTime(s.run.t);
-  const NeuronState& V = s.NV;
-  const ProceduralState& I = s.proc;
-  const double x = s.run.t * 1000;
-  const PlotKeys& keys = KeysOf(s);
+  o.RunTime(v.run.t);
+  const double x = v.run.t * 1000;
+  const PlotKeys& keys = KeysOf(o, plotKeys);
   // The step's keyed points go to the observer in one call.
   std::array<int, std::size(kStepSeries)> keyOf;
   std::array<double, std::size(kStepSeries)> y;
   size_t n = 0;
-  auto point = [&](int i, double value) {
+  const bool thr = v.NP.ThrModel == 1, dendrite = v.NP.HH_order == "2-points";
+  for (size_t i = 0; i < std::size(kStepSeries); ++i) {
+    if ((i == 1 && !thr) || (i == 2 && !dendrite)) continue;
+    const double value = Shown(kStepSeries[i], v);
     if (keys.key[i] >= 0) {
       keyOf[n] = keys.key[i];
       y[n++] = value;
     } else {
       o.Point(kStepSeries[i].chart, kStepSeries[i].series, x, value);
     }
-  };
-  point(0, V.V * 1000);
-  if (s.NP.ThrModel == 1) point(1, (s.NP.Vrest + V.VT) * 1000);
-  if (s.NP.HH_order == "2-points") point(2, V.VatE * 1000);
-  point(3, V.PSC / 1000);
-  point(4, V.Isum);
-  point(5, -I.INA);
-  point(6, -I.IK - I.IKA - I.IKD);
-  point(7, s.run.du_Reset);
-  point(8, -s.run.Vmod);
-  point(9, V.mm);
-  point(10, V.hh);
-  point(11, V.mmR);
-  point(12, V.hhR);
-  point(13, V.nn);
-  point(14, V.nM);
-  point(15, V.wAHP);
+  }
   if (n > 0) o.PointsAt({keyOf.data(), n}, x, {y.data(), n});
 }
 
-void PlotAnyPoint(Session& s, double x, double y) { s.observer().Point(chart::kAnyVar, "any", x, y); }
+void PlotAnyPoint(RunObserver& o, double x, double y) { o.Point(chart::kAnyVar, "any", x, y); }
 
 }  // namespace hhlab

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/recordables.h"
 #include "core/session.h"
 
 namespace hhlab {
@@ -23,8 +24,9 @@ inline constexpr std::string_view kAnyVar = "Form10";
 // Prepares the charts for a run: clears them (unless "NoCleaning"), sets the
 // axes and draws the recorded sample of the run.
 void BeginRunPlot(Session& s);
-// One point on every series of the main charts, and the time label.
-void PlotStep(Session& s);
+// One point of a run on every series of the main charts, and the time label;
+// keys caches the observer's series keys.
+void PlotStep(RunObserver& o, PlotKeys& keys, const RecordView& v);
 // Empties every series of the main charts.
 void ClearMainPlots(Session& s);
 // The "Time=" label ("t=" and the time in ms) and the sample-file label.
@@ -33,6 +35,6 @@ void ShowRunTime(Session& s);
 // with 2 decimals, then " ms".
 std::string RunTimeText(double t);
 // A point of the time chart of the variable chosen in "Var to write".
-void PlotAnyPoint(Session& s, double x, double y);
+void PlotAnyPoint(RunObserver& o, double x, double y);
 
 }  // namespace hhlab

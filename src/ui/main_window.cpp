@@ -29,15 +29,15 @@
 #include "core/error.h"
 #include "engine/procedural/prepare_run.h"
 #include "fit/fit_table.h"
-#include "fit/session_start.h"
+#include "workbench/session_start.h"
 #include "fit/simplex.h"
 #include "io/column_file.h"
 #include "io/configuration_file.h"
 #include "io/defaults.h"
-#include "io/field_input.h"
 #include "io/kept_file.h"
+#include "workbench/field_input.h"
 #include "io/load_sequence.h"
-#include "io/main_menu.h"
+#include "workbench/main_menu.h"
 #include "io/param_file.h"
 #include "io/selected_value.h"
 #include "io/settings_backup.h"
@@ -1050,7 +1050,7 @@ void MainWindow::ChooseSample(int k) {
     sampleItems_[j]->setChecked(j == k);
     samplePopupItems_[j]->setChecked(j == k);
   }
-  session_.samples.Smpl = SelectSample(checked, session_.samples.NSmpls);
+  session_.inputs().samples.Smpl = SelectSample(checked, session_.inputs().samples.NSmpls);
   if (k == 0) session_.settings.FitPictureToExpData = false;
   ApplySampleSettings();
   RefreshFromSession();

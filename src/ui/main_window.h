@@ -18,8 +18,8 @@
 #include "core/fit_state.h"
 #include "core/sample_set.h"
 #include "core/session.h"
-#include "io/form_view.h"
 #include "ui/elided_label.h"
+#include "workbench/form_view.h"
 #include "ui/gui_observer.h"
 
 class QAction;

@@ -11,7 +11,7 @@
 
 #include "core/error.h"
 #include "engine/object/presets.h"
-#include "io/field_input.h"
+#include "workbench/field_input.h"
 #include "io/param_table.h"
 #include "ui/number_field.h"
 

@@ -9,7 +9,7 @@
 #include <QWidget>
 
 #include "core/session.h"
-#include "io/form_view.h"
+#include "workbench/form_view.h"
 
 class QComboBox;
 class QGroupBox;

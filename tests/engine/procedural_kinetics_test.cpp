@@ -156,7 +156,7 @@ TEST(ProceduralSteadyState, IfMinfHoldsActivationAtSteadyState) {
       const NeuronProperties& P = s->NP;
       const double x = s->NV.Vold * 1000;
       double inf = 0, gate = 0;
-      switch (s->proc.dispatch.family) {
+      switch (s->dispatch.family) {
         case Family::Calmar:
         case Family::Destexhe: inf = CalmarNaRates(P, x).m.inf, gate = s->NV.mm; break;
         case Family::Migliore: inf = MigliNaRatesAt(x, P.NaThreshShift).m.inf, gate = s->NV.mm; break;

@@ -39,7 +39,7 @@ void ExpectUntouched(const Session& a, const Session& b) {
   EXPECT_EQ(a.run.t, b.run.t);
   EXPECT_EQ(a.run.iStep, b.run.iStep);
   EXPECT_EQ(a.meas.Freq, b.meas.Freq);
-  EXPECT_EQ(a.proc.dispatch, b.proc.dispatch);
+  EXPECT_EQ(a.dispatch, b.dispatch);
   EXPECT_EQ(a.proc.ThrState, b.proc.ThrState);
 }
 

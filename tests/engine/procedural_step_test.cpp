@@ -190,7 +190,7 @@ TEST(ProceduralDispatch, FamilyIsTheOneResolvedByPrepareRun) {
   s->run.uu = 0.02;
   EXPECT_GE(RunProcedural(*s, 2000).size(), 5u);
   PrepareRun(*s);
-  EXPECT_EQ(s->proc.dispatch.family, Family::Passive);
+  EXPECT_EQ(s->dispatch.family, Family::Passive);
   RunProcedural(*s, 200);
   for (double I : AllCurrents(s->proc)) EXPECT_EQ(I, 0);
 }

@@ -169,15 +169,15 @@ TEST(ProceduralStimulus, ClampCommandByWindowTrainAndRecordedSample) {
   // "Vh=Vexp": the recorded voltage (mV) of the row of the time, the row kept
   // inside the sample.
   s->settings.VhEqVexp = true;
-  s->samples.Smpl = 3;
-  s->samples.at(0, 3) = -70;
-  s->samples.at(250, 3) = -55;
-  s->samples.at(10000, 3) = -45;
+  s->inputs().samples.Smpl = 3;
+  s->inputs().samples.at(0, 3) = -70;
+  s->inputs().samples.at(250, 3) = -55;
+  s->inputs().samples.at(10000, 3) = -45;
   EXPECT_DOUBLE_EQ(ClampCommand(*s, 0.02505), -0.055);
   EXPECT_DOUBLE_EQ(ClampCommand(*s, 5.0), -0.045);
   EXPECT_DOUBLE_EQ(ClampCommand(*s, -1.0), -0.07);
   EXPECT_DOUBLE_EQ(ClampCommand(*s, std::nan("")), -0.07);
-  s->samples.Smpl = 21;  // no such sample: hold at rest
+  s->inputs().samples.Smpl = 21;  // no such sample: hold at rest
   EXPECT_EQ(ClampCommand(*s, 0.02505), Vrest);
 }
 

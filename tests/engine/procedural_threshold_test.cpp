@@ -64,12 +64,12 @@ TEST_F(ThresholdFiles, TableInterpolatesUpToTheRowOfLargestColumnFour) {
   Write("set_VTh(dVdt)_Lyle.dat", LinearRows(12, 8));  // usable rows up to dV/dt = 80 V/s
   LoadThresholdTable(*s);
   const double step = 80.0 / (200 * 200);
-  EXPECT_DOUBLE_EQ(s->thr.ThrTableStep, step);
+  EXPECT_DOUBLE_EQ(s->inputs().thr.ThrTableStep, step);
   for (int k = 0; k <= 200; ++k) {
     const double x = k * k * step;
     // Linear up to the row before the last; the last interval takes the last row.
     const double expected = x <= 70 ? 10 + 0.5 * x : 50;
-    EXPECT_NEAR(s->thr.ThrTable[k], expected, 1e-9) << k;
+    EXPECT_NEAR(s->inputs().thr.ThrTable[k], expected, 1e-9) << k;
   }
   // Interpolation in the squared abscissa reproduces the linear law in between.
   for (double dVdt : {0.0, 0.3, 7.7, 33.3, 69.9}) EXPECT_NEAR(VThOfdVdt(*s, dVdt), (10 + 0.5 * dVdt) / 1000, 1e-9);
@@ -94,8 +94,8 @@ TEST_F(ThresholdFiles, MalformedAndRejectedLinesAreSkipped) {
   text += rows.substr(cut + 1);
   Write("set_VTh(dVdt)_Lyle.dat", text);
   LoadThresholdTable(*s);
-  EXPECT_EQ(s->thr.ThrTable, clean->thr.ThrTable);
-  EXPECT_EQ(s->thr.ThrTableStep, clean->thr.ThrTableStep);
+  EXPECT_EQ(s->inputs().thr.ThrTable, clean->inputs().thr.ThrTable);
+  EXPECT_EQ(s->inputs().thr.ThrTableStep, clean->inputs().thr.ThrTableStep);
 }
 
 TEST_F(ThresholdFiles, TheTableReadsTheSameUnderACommaLocale) {
@@ -103,13 +103,13 @@ TEST_F(ThresholdFiles, TheTableReadsTheSameUnderACommaLocale) {
   auto plain = Lyle();
   Write("set_VTh(dVdt)_Lyle.dat", "0 1 0 0 10.25 0\n0 2 0 1 12.75 5.5\n0 3 0 2 15.5 11.25\n");
   LoadThresholdTable(*plain);
-  ASSERT_GT(plain->thr.ThrTableStep, 0);
+  ASSERT_GT(plain->inputs().thr.ThrTableStep, 0);
   test::CommaLocale comma;
   if (!comma.active()) GTEST_SKIP() << "no locale with a decimal comma installed (scripts/test creates de_DE.UTF-8)";
   auto s = Lyle();
   LoadThresholdTable(*s);
-  EXPECT_EQ(s->thr.ThrTableStep, plain->thr.ThrTableStep);
-  EXPECT_EQ(s->thr.ThrTable, plain->thr.ThrTable);
+  EXPECT_EQ(s->inputs().thr.ThrTableStep, plain->inputs().thr.ThrTableStep);
+  EXPECT_EQ(s->inputs().thr.ThrTable, plain->inputs().thr.ThrTable);
 }
 
 TEST_F(ThresholdFiles, ReadsAtMost2000KeptRows) {
@@ -117,22 +117,22 @@ TEST_F(ThresholdFiles, ReadsAtMost2000KeptRows) {
   Write("set_VTh(dVdt)_Lyle.dat", LinearRows(2500, 2500));  // column 4 grows to the end
   LoadThresholdTable(*s);
   // Row 2000 (dV/dt = 19990 V/s) is the last one read and so the last usable.
-  EXPECT_DOUBLE_EQ(s->thr.ThrTableStep, 19990.0 / (200 * 200));
-  EXPECT_DOUBLE_EQ(s->thr.ThrTable[200], 10 + 0.5 * 19990);
+  EXPECT_DOUBLE_EQ(s->inputs().thr.ThrTableStep, 19990.0 / (200 * 200));
+  EXPECT_DOUBLE_EQ(s->inputs().thr.ThrTable[200], 10 + 0.5 * 19990);
 }
 
 TEST_F(ThresholdFiles, MissingOrUnusableFileLeavesTheTableAsItWas) {
   auto s = Lyle();
-  s->thr.ThrTable.fill(12);
-  s->thr.ThrTableStep = 0.5;
-  const auto before = s->thr;
+  s->inputs().thr.ThrTable.fill(12);
+  s->inputs().thr.ThrTableStep = 0.5;
+  const auto before = s->inputs().thr;
   LoadThresholdTable(*s);  // no file
   Write("set_VTh(dVdt)_Lyle.dat", "1 0 1 1 1 1\n1 -1 1 5 1 1\n");  // keeps no row
   LoadThresholdTable(*s);
   Write("set_VTh(dVdt)_Lyle.dat", "1 1 1 1 20 0\n");  // no positive dV/dt range
   LoadThresholdTable(*s);
-  EXPECT_EQ(s->thr.ThrTable, before.ThrTable);
-  EXPECT_EQ(s->thr.ThrTableStep, before.ThrTableStep);
+  EXPECT_EQ(s->inputs().thr.ThrTable, before.ThrTable);
+  EXPECT_EQ(s->inputs().thr.ThrTableStep, before.ThrTableStep);
 }
 
 TEST_F(ThresholdFiles, ChowReadsItsOwnFileAndAnUnreadableOneIsAnIOError) {
@@ -140,10 +140,10 @@ TEST_F(ThresholdFiles, ChowReadsItsOwnFileAndAnUnreadableOneIsAnIOError) {
   s->workDir = dir_.string();
   Write("set_VTh(dVdt)_Lyle.dat", LinearRows(12, 8));
   LoadThresholdTable(*s);
-  EXPECT_EQ(s->thr.ThrTableStep, 0);
+  EXPECT_EQ(s->inputs().thr.ThrTableStep, 0);
   Write("set_VTh(dVdt)_Chow.dat", LinearRows(12, 8));
   LoadThresholdTable(*s);
-  EXPECT_GT(s->thr.ThrTableStep, 0);
+  EXPECT_GT(s->inputs().thr.ThrTableStep, 0);
 
   std::filesystem::remove(dir_ / "set_VTh(dVdt)_Chow.dat");
   std::filesystem::create_directory(dir_ / "set_VTh(dVdt)_Chow.dat");
@@ -176,8 +176,8 @@ TEST(ProceduralThreshold, ThresholdValueByOption) {
     auto c = PresetSession(family);
     ResolveDispatch(*c);
     EXPECT_NEAR(ThresholdValue(*c, 0, 0.001, 1), 0.001 + generic1, 1e-15) << family;
-    c->thr.ThrTable.fill(25);
-    c->thr.ThrTableStep = 0.01;
+    c->inputs().thr.ThrTable.fill(25);
+    c->inputs().thr.ThrTableStep = 0.01;
     EXPECT_DOUBLE_EQ(ThresholdValue(*c, 0, 0.001, 1), 0.026) << family;
   }
 }

@@ -99,7 +99,7 @@ class TableFiles : public testing::Test {
 TEST_F(TableFiles, LinearTableReproducesTheLineInside) {
   Write("set_VTh(dVdt)_Lyle.dat", LinearRows(101));
   ASSERT_TRUE(LoadVThTable(s_, 1));
-  const ThresholdTables& thr = s_.thr;
+  const ThresholdTables& thr = s_.inputs().thr;
   EXPECT_EQ(thr.VThLoaded[1], 1);
   EXPECT_EQ(thr.VThLoaded[2], 0);
   EXPECT_EQ(thr.NVTh, 200);
@@ -146,9 +146,9 @@ TEST_F(TableFiles, MalformedLinesAreSkippedAndReported) {
   clean.workDir = s_.workDir;
   Write("set_VTh(dVdt)_Chow.dat", LinearRows(101));
   ASSERT_TRUE(LoadVThTable(clean, 2));
-  EXPECT_EQ(s_.thr.VThTable[1], clean.thr.VThTable[2]);
-  EXPECT_EQ(s_.thr.VThStep[1], clean.thr.VThStep[2]);
-  EXPECT_EQ(s_.thr.VThTmin[1], clean.thr.VThTmin[2]);
+  EXPECT_EQ(s_.inputs().thr.VThTable[1], clean.inputs().thr.VThTable[2]);
+  EXPECT_EQ(s_.inputs().thr.VThStep[1], clean.inputs().thr.VThStep[2]);
+  EXPECT_EQ(s_.inputs().thr.VThTmin[1], clean.inputs().thr.VThTmin[2]);
 }
 
 TEST_F(TableFiles, FilesThatKeepNoRowLeaveTheTableUnloaded) {
@@ -169,19 +169,19 @@ TEST_F(TableFiles, FilesThatKeepNoRowLeaveTheTableUnloaded) {
     s.workDir = s_.workDir;
     Write("set_VTh(dVdt)_Chow.dat", c.text);
     EXPECT_FALSE(LoadVThTable(s, 2));
-    EXPECT_EQ(s.thr.VThLoaded[2], 0);
-    EXPECT_EQ(s.thr.VThStep[2], 0);
+    EXPECT_EQ(s.inputs().thr.VThLoaded[2], 0);
+    EXPECT_EQ(s.inputs().thr.VThStep[2], 0);
     EXPECT_FALSE(s.logs.Messages.empty());
     NeuronProperties P;
     P.HH_type = "Chow";
     P.ThrShift = 0.004;
-    EXPECT_DOUBLE_EQ(ThreshOfState(s.thr, Family::Chow, P, 2.0, 1.0), 0.004);
+    EXPECT_DOUBLE_EQ(ThreshOfState(s.inputs().thr, Family::Chow, P, 2.0, 1.0), 0.004);
   }
 }
 
 TEST_F(TableFiles, MissingFileIsQuietAndLeavesTheTableUnloaded) {
   EXPECT_FALSE(LoadVThTable(s_, 1));
-  EXPECT_EQ(s_.thr.VThLoaded[1], 0);
+  EXPECT_EQ(s_.inputs().thr.VThLoaded[1], 0);
   EXPECT_TRUE(s_.logs.Messages.empty());
 }
 
@@ -190,14 +190,14 @@ TEST_F(TableFiles, AtMostTwoThousandKeptRowsAreRead) {
   ASSERT_TRUE(LoadVThTable(s_, 1));
   // Column 4 keeps rising to row 2500, but row 2000 is the last one read.
   const double X2000 = 10.0 * 1999 + 0.5;
-  EXPECT_DOUBLE_EQ(s_.thr.VThStep[1], X2000 / 40000);
-  EXPECT_DOUBLE_EQ(VThOf(s_.thr, Family::Lyle, 1e9, 1.0), (10 + 0.1 * X2000) / 1000);
+  EXPECT_DOUBLE_EQ(s_.inputs().thr.VThStep[1], X2000 / 40000);
+  EXPECT_DOUBLE_EQ(VThOf(s_.inputs().thr, Family::Lyle, 1e9, 1.0), (10 + 0.1 * X2000) / 1000);
 }
 
 TEST_F(TableFiles, SingleRowGivesAConstantThreshold) {
   Write("set_VTh(dVdt)_Lyle.dat", "1 2 3 4 17.5 30\n");
   ASSERT_TRUE(LoadVThTable(s_, 1));
-  for (double dVdt : {0.0, 1.0, 29.0, 30.0, 1e4}) EXPECT_DOUBLE_EQ(VThOf(s_.thr, Family::Lyle, dVdt, 1.0), 0.0175);
+  for (double dVdt : {0.0, 1.0, 29.0, 30.0, 1e4}) EXPECT_DOUBLE_EQ(VThOf(s_.inputs().thr, Family::Lyle, dVdt, 1.0), 0.0175);
 }
 
 TEST_F(TableFiles, TableIsReadWhenANeuronStartsNeverDuringItsSteps) {
@@ -209,18 +209,18 @@ TEST_F(TableFiles, TableIsReadWhenANeuronStartsNeverDuringItsSteps) {
   // No file when the run starts: the table stays unloaded for the whole run,
   // even when the file appears meanwhile.
   auto nrn = RestingNeuron(s_);
-  EXPECT_EQ(s_.thr.VThLoaded[1], 0);
+  EXPECT_EQ(s_.inputs().thr.VThLoaded[1], 0);
   Write("set_VTh(dVdt)_Lyle.dat", LinearRows(101));
   test::StepNeuron(s_, *nrn, 200, 0.002);
-  EXPECT_EQ(s_.thr.VThLoaded[1], 0);
+  EXPECT_EQ(s_.inputs().thr.VThLoaded[1], 0);
   // The next run finds it.
   auto next = RestingNeuron(s_);
-  EXPECT_EQ(s_.thr.VThLoaded[1], 1);
+  EXPECT_EQ(s_.inputs().thr.VThLoaded[1], 1);
   // Once loaded, a table is kept: a later broken file does not replace it.
   Write("set_VTh(dVdt)_Lyle.dat", "");
   auto third = RestingNeuron(s_);
-  EXPECT_EQ(s_.thr.VThLoaded[1], 1);
-  EXPECT_DOUBLE_EQ(s_.thr.VThStep[1], 1000.5 / 40000);
+  EXPECT_EQ(s_.inputs().thr.VThLoaded[1], 1);
+  EXPECT_DOUBLE_EQ(s_.inputs().thr.VThStep[1], 1000.5 / 40000);
   // The LIF neuron loads its family's table the same way.
   Session lif;
   lif.workDir = s_.workDir;
@@ -230,7 +230,7 @@ TEST_F(TableFiles, TableIsReadWhenANeuronStartsNeverDuringItsSteps) {
   lif.SetDt(5e-5);
   Write("set_VTh(dVdt)_Lyle.dat", LinearRows(101));
   auto lifNrn = RestingNeuron(lif);
-  EXPECT_EQ(lif.thr.VThLoaded[1], 1);
+  EXPECT_EQ(lif.inputs().thr.VThLoaded[1], 1);
 }
 
 // ---- Threshold neuron --------------------------------------------------------

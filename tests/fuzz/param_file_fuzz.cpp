@@ -8,7 +8,7 @@
 #include "core/error.h"
 #include "core/session.h"
 #include "io/defaults.h"
-#include "io/form_view.h"
+#include "workbench/form_view.h"
 #include "io/load_sequence.h"
 #include "io/param_file.h"
 

@@ -14,7 +14,7 @@
 #include "core/observer.h"
 #include "core/session.h"
 #include "core/stopped.h"
-#include "fit/session_start.h"
+#include "workbench/session_start.h"
 #include "io/load_sequence.h"
 #include "runs/run_clamp.h"
 
@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     s.ParamFileName = path;
     LoadParameterFile(s);
-    s.samples.Smpl = s.samples.NSmpls >= 1 ? 1 : 0;
+    s.inputs().samples.Smpl = s.inputs().samples.NSmpls >= 1 ? 1 : 0;
     s.SetObserver(&limit);
     RunClamp(s);
   } catch (const Error&) {

@@ -19,11 +19,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
   Session s;
   SetDefaultParameters(s);
-  s.samples.Smpl = 1 + mode % 20;
-  s.samples.IfDataIn1column = mode & 1;
+  s.inputs().samples.Smpl = 1 + mode % 20;
+  s.inputs().samples.IfDataIn1column = mode & 1;
   static constexpr double kScales[] = {0.001, 0.0018, 0.0005, -0.001, 1e-9, 1e9};
-  s.samples.scx_Smpl = kScales[(mode >> 1) % 6];
-  s.samples.SmplShift = (mode & 0x80) ? -3.5 : 0;
+  s.inputs().samples.scx_Smpl = kScales[(mode >> 1) % 6];
+  s.inputs().samples.SmplShift = (mode & 0x80) ? -3.5 : 0;
   s.SetTEnd(0.5);  // 10000 steps: every row of the table
   try {
     ReadSampleText(s, text, "fuzz.d");

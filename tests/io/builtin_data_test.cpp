@@ -68,7 +68,7 @@ double WorstRelativeMismatch(Session& s) {
     nrn->Step(0, 0, 0, 0, 0, 0, test::ClampCommandAt(s, s.run.t));
     const NeuronState& S = nrn->S;
     const double Vmod = S.PSC / (s.NP.Square * 1e9) / (S.Vold - s.run.Vrev_g);
-    const double sample = s.samples.at(i, s.samples.Smpl);
+    const double sample = s.inputs().samples.at(i, s.inputs().samples.Smpl);
     worst = std::max(worst, std::fabs(sample - Vmod));
     peak = std::max(peak, std::fabs(sample));
   }
@@ -89,7 +89,7 @@ TEST(BuiltinData, ModelWithTheSameKineticsReproducesEverySample) {
   P.c1NaR = 0.07, P.c2NaR = 0, P.c3NaR = 20, P.c4NaR = 0;
   P.d1NaR = 1, P.d2NaR = 30, P.d3NaR = 10, P.d4NaR = -1;
   for (const BuiltinSample& b : BuiltinNaSamples()) {
-    s.samples.Smpl = b.k;
+    s.inputs().samples.Smpl = b.k;
     LoadSampleParameters(s);
     ReadSample(s);
     if (b.file == "zero.d") continue;
@@ -107,7 +107,7 @@ TEST(BuiltinData, ModelWithTheSameKineticsReproducesEverySample) {
   k.NP.a1K = 0.01, k.NP.a2K = 10, k.NP.a3K = 10, k.NP.b1K = 0.125, k.NP.b2K = 0, k.NP.b3K = 80;
   k.run.Vrev_g = k.NP.VK;
   for (const BuiltinSample& b : BuiltinKSamples()) {
-    k.samples.Smpl = b.k;
+    k.inputs().samples.Smpl = b.k;
     LoadSampleParameters(k);
     ReadSample(k);
     if (b.file == "zero.d") continue;
@@ -119,14 +119,14 @@ TEST(BuiltinData, ZeroSampleIsZeroAndConductancesArePositiveInFiles) {
   Session s;
   SetDefaultParameters(s);
   SetDefaultConfiguration(s);
-  for (int k = 1; k <= s.samples.NSmpls; ++k) {
-    s.samples.Smpl = k;
+  for (int k = 1; k <= s.inputs().samples.NSmpls; ++k) {
+    s.inputs().samples.Smpl = k;
     LoadSampleParameters(s);
     ReadSample(s);
     double lowest = 0, highest = -1e9;
     for (int j = 0; j <= s.run.NSteps; ++j) {
-      lowest = std::min(lowest, s.samples.at(j, k));
-      highest = std::max(highest, s.samples.at(j, k));
+      lowest = std::min(lowest, s.inputs().samples.at(j, k));
+      highest = std::max(highest, s.inputs().samples.at(j, k));
     }
     EXPECT_LE(highest, 0) << k;  // scy_Smpl = -1: model sign
     if (k == 5) {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/error.h"
-#include "fit/session_start.h"
+#include "workbench/session_start.h"
 #include "support/temp_dir.h"
 
 namespace hhlab {
@@ -42,7 +42,7 @@ TEST_F(LoadConfigurationFileTest, AGoodFileBecomesTheConfiguration) {
   std::filesystem::create_directory(sub);
   LoadConfigurationFile(s, dir.Write("good.id", kGood), sub);
   EXPECT_EQ(s.NP.HH_type, "Calmar");
-  EXPECT_EQ(s.samples.NSmpls, 2);
+  EXPECT_EQ(s.inputs().samples.NSmpls, 2);
   EXPECT_EQ(s.run.Iind, 250);
   EXPECT_EQ(s.NP.gK, 0.8);
   EXPECT_EQ(s.ParamFileName, dir.File("good.id"));
@@ -72,7 +72,7 @@ TEST_F(LoadConfigurationFileTest, AnyProblemRefusesTheFileAndChangesNothing) {
     const std::string workDir = s.workDir;
     const std::string type = s.NP.HH_type;
     const double tEnd = s.run.t_end, Iind = s.run.Iind;
-    const int32_t NSmpls = s.samples.NSmpls;
+    const int32_t NSmpls = s.inputs().samples.NSmpls;
     try {
       LoadConfigurationFile(s, path, dir.path().string());
       ADD_FAILURE() << "accepted";
@@ -86,7 +86,7 @@ TEST_F(LoadConfigurationFileTest, AnyProblemRefusesTheFileAndChangesNothing) {
     EXPECT_EQ(s.NP.gNaR, 12.5);
     EXPECT_EQ(s.run.t_end, tEnd);
     EXPECT_EQ(s.run.Iind, Iind);
-    EXPECT_EQ(s.samples.NSmpls, NSmpls);
+    EXPECT_EQ(s.inputs().samples.NSmpls, NSmpls);
     ASSERT_EQ(s.logs.FileNotes.size(), 1u);
     EXPECT_NE(s.logs.ParamsMemo.back().find("refused"), std::string::npos);
   }

@@ -41,10 +41,10 @@ TEST(Examples, EveryFileLoadsWithItsSamples) {
     try {
       Session s = LoadExample(entry.path());
       EXPECT_FALSE(s.logs.ParamsMemo.empty()) << name;
-      for (int k = 1; k <= s.samples.NSmpls; ++k) {
-        s.samples.Smpl = k;
+      for (int k = 1; k <= s.inputs().samples.NSmpls; ++k) {
+        s.inputs().samples.Smpl = k;
         LoadSampleParameters(s);
-        const std::string& sample = s.samples.SmplFile[k];
+        const std::string& sample = s.inputs().samples.SmplFile[k];
         EXPECT_FALSE(sample.empty()) << name << ": sample " << k << " names no file";
         if (sample != kNoFile) {
           ReadSample(s);
@@ -78,7 +78,7 @@ struct Trace {
 // stimulus; none when this build has no neuron of the example's family.
 std::optional<Trace> RunExample(const char* example) {
   Session s = LoadExample(ExamplesDir() / example);
-  s.samples.Smpl = 1;
+  s.inputs().samples.Smpl = 1;
   LoadSampleParameters(s);
   std::unique_ptr<TNeuron> nrn;
   try {

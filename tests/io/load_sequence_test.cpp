@@ -40,10 +40,10 @@ TEST(Defaults, StartUpIsTheBuiltInSlowSodiumConfiguration) {
     EXPECT_EQ(flag, 1);
   EXPECT_EQ(s.NP.Vrest, -0.06);
   EXPECT_EQ(s.NP.IfSet_VL_or_Vrest, 2);
-  EXPECT_EQ(s.samples.NSmpls, 10);
-  EXPECT_EQ(s.samples.Smpl, 1);
-  EXPECT_EQ(s.samples.scx_Smpl, 0.001);
-  EXPECT_EQ(s.samples.scy_Smpl, -1);
+  EXPECT_EQ(s.inputs().samples.NSmpls, 10);
+  EXPECT_EQ(s.inputs().samples.Smpl, 1);
+  EXPECT_EQ(s.inputs().samples.scx_Smpl, 0.001);
+  EXPECT_EQ(s.inputs().samples.scy_Smpl, -1);
   EXPECT_EQ(s.run.Iind, 0);
   // The constants of the built-in fit, and the read-out's reversal.
   EXPECT_EQ(s.NP.gNaR, 44);
@@ -81,7 +81,7 @@ TEST(Defaults, FileLoadClearsTheStimulusFrequencyOfABuiltInSample) {
   Session s;
   SetDefaultParameters(s);
   SetDefaultConfiguration(s);
-  s.samples.Smpl = 8;  // two pulses at 259.7 Hz
+  s.inputs().samples.Smpl = 8;  // two pulses at 259.7 Hz
   LoadSampleParameters(s);
   ASSERT_GT(s.run.Freq_Iind, 0);
   SetDefaultParameters(s);  // the first step of every file load
@@ -143,25 +143,25 @@ TEST(LoadParameterFile, AppliesSectionsInOrderAndLeavesSamplesForLater) {
   EXPECT_EQ(s.NP.gL, 0.3);
   EXPECT_EQ(s.NP.gK, 0.8);
   EXPECT_EQ(s.NP.Vrest, -0.06);
-  EXPECT_EQ(s.samples.NSmpls, 2);
+  EXPECT_EQ(s.inputs().samples.NSmpls, 2);
   EXPECT_EQ(s.NP.If_I_V_or_g, 3);
   EXPECT_EQ(s.run.KeepParams, 1);
-  EXPECT_EQ(s.samples.Smpl, 1);
-  EXPECT_EQ(s.samples.SmplFile[1], "");  // sample sections wait for their run
+  EXPECT_EQ(s.inputs().samples.Smpl, 1);
+  EXPECT_EQ(s.inputs().samples.SmplFile[1], "");  // sample sections wait for their run
   EXPECT_EQ(s.run.t_end, 0.02);
   EXPECT_EQ(s.logs.ParamsMemo,
             (Lines{"HH_type:='Calmar';", "HH_order:='1-point';", "NSmpls:=2;", "IfDataIn1column:=0;",
                    "If_I_V_or_g:=3;", "Vrest:=-0.06;", "gK:=0.8;", "VK:=-0.077;", "KeepParams:=1;"}));
 
   LoadSampleParameters(s);
-  EXPECT_EQ(s.samples.SmplFile[1], "gNa-40.d");
+  EXPECT_EQ(s.inputs().samples.SmplFile[1], "gNa-40.d");
   EXPECT_EQ(s.run.Vh, -0.04);
   EXPECT_EQ(s.run.NSteps, 200);  // follows t_end at once
-  s.samples.Smpl = 2;
+  s.inputs().samples.Smpl = 2;
   LoadSampleParameters(s);
-  EXPECT_EQ(s.samples.SmplFile[2], "gNa-20.d");
+  EXPECT_EQ(s.inputs().samples.SmplFile[2], "gNa-20.d");
   EXPECT_EQ(s.run.Vh, -0.02);
-  EXPECT_EQ(s.samples.SmplFile[1], "gNa-40.d");
+  EXPECT_EQ(s.inputs().samples.SmplFile[1], "gNa-40.d");
 }
 
 // The command line's assignments hold over each sample's own settings, from a
@@ -175,7 +175,7 @@ TEST(LoadSampleParameters, OverridesHoldOverTheSamplesOwnSettings) {
   s.NP.gNaR = 61;  // moved by a fit since the assignment
   s.NP.gK = 7;     // the preset would reset it
   for (int k : {1, 2}) {
-    s.samples.Smpl = k;
+    s.inputs().samples.Smpl = k;
     LoadSampleParameters(s);
     EXPECT_EQ(s.run.t_end, 0.004) << k;
     EXPECT_EQ(s.run.NSteps, 80) << k;
@@ -187,7 +187,7 @@ TEST(LoadSampleParameters, OverridesHoldOverTheSamplesOwnSettings) {
   Session b = StartUp();
   b.setOverrides = {"Vh=-0.03"};
   for (int k : {1, 6}) {
-    b.samples.Smpl = k;
+    b.inputs().samples.Smpl = k;
     LoadSampleParameters(b);
     EXPECT_EQ(b.run.Vh, -0.03) << k;
   }
@@ -205,11 +205,11 @@ TEST(LoadParameterFile, FamilyNamedAfterThePresetTakesEffectOnlyLater) {
 TEST(LoadParameterFile, LastSampleSectionReadsToTheEndWithoutANextMarker) {
   LoadedFile f;
   f.Load("ParametersFromFile Vh:=-0.01; ParametersFromFile2 Vh:=-0.03; gL:=0.5;");
-  f.s.samples.Smpl = 2;
+  f.s.inputs().samples.Smpl = 2;
   LoadSampleParameters(f.s);
   EXPECT_EQ(f.s.run.Vh, -0.03);
   EXPECT_EQ(f.s.NP.gL, 0.5);
-  f.s.samples.Smpl = 1;
+  f.s.inputs().samples.Smpl = 1;
   LoadSampleParameters(f.s);
   EXPECT_EQ(f.s.run.Vh, -0.01);
 }
@@ -228,7 +228,7 @@ TEST(LoadParameterFile, SamplesZeroAndTwentyReadNothing) {
   LoadedFile f;
   f.Load("Vh:=-0.05; ParametersFromFile Vh:=-0.01;");
   for (int k : {0, 20}) {
-    f.s.samples.Smpl = k;
+    f.s.inputs().samples.Smpl = k;
     f.s.run.Vh = 0.5;
     LoadSampleParameters(f.s);
     EXPECT_EQ(f.s.run.Vh, 0.5);
@@ -254,48 +254,48 @@ TEST(LoadParameterFile, UnreadableFileStopsAfterTheDefaults) {
 
 TEST(BuiltinSamples, SettingsOfEachSampleByIon) {
   Session s = StartUp();
-  s.samples.Smpl = 1;
+  s.inputs().samples.Smpl = 1;
   LoadSampleParameters(s);
-  EXPECT_EQ(s.samples.SmplFile[1], s.DataDir + "gNa-40.d");
+  EXPECT_EQ(s.inputs().samples.SmplFile[1], s.DataDir + "gNa-40.d");
   EXPECT_DOUBLE_EQ(s.run.Vh, -0.04);
   EXPECT_EQ(s.run.t_end, 0.01);
   EXPECT_EQ(s.run.NSteps, 200);
   EXPECT_EQ(s.run.t_Iind, 0.05);
-  EXPECT_EQ(s.samples.sc_Simplex, 1.0 / 7);
+  EXPECT_EQ(s.inputs().samples.sc_Simplex, 1.0 / 7);
 
-  s.samples.Smpl = 8;
+  s.inputs().samples.Smpl = 8;
   LoadSampleParameters(s);
-  EXPECT_EQ(s.samples.SmplFile[8], s.DataDir + "gNa+0_2steps4_73ms_dt7_7ms.d");
+  EXPECT_EQ(s.inputs().samples.SmplFile[8], s.DataDir + "gNa+0_2steps4_73ms_dt7_7ms.d");
   EXPECT_EQ(s.run.Freq_Iind, 259.74025974);
-  EXPECT_EQ(s.samples.scx_Smpl, 0.0005);
+  EXPECT_EQ(s.inputs().samples.scx_Smpl, 0.0005);
   EXPECT_EQ(s.run.NSteps, 140);
 
   s.settings.FitIon = "K";
-  s.samples.Smpl = 1;
+  s.inputs().samples.Smpl = 1;
   LoadSampleParameters(s);
-  EXPECT_EQ(s.samples.SmplFile[1], s.DataDir + "gK-40_step4_68ms.d");
+  EXPECT_EQ(s.inputs().samples.SmplFile[1], s.DataDir + "gK-40_step4_68ms.d");
   EXPECT_EQ(s.run.Vh, -0.04);
   EXPECT_EQ(s.run.t_Iind, 0.00468);
   EXPECT_EQ(s.run.Freq_Iind, 0);
-  EXPECT_EQ(s.samples.scy_Smpl, -1);
+  EXPECT_EQ(s.inputs().samples.scy_Smpl, -1);
 
   s.run.t_Iind = 0.123;
   s.run.Freq_Iind = 7;
-  s.samples.Smpl = 5;  // leaves the stimulus window as it is
+  s.inputs().samples.Smpl = 5;  // leaves the stimulus window as it is
   LoadSampleParameters(s);
-  EXPECT_EQ(s.samples.SmplFile[5], s.DataDir + "zero.d");
+  EXPECT_EQ(s.inputs().samples.SmplFile[5], s.DataDir + "zero.d");
   EXPECT_EQ(s.run.t_Iind, 0.123);
   EXPECT_EQ(s.run.Freq_Iind, 7);
-  EXPECT_EQ(s.samples.sc_Simplex, 0.01);
+  EXPECT_EQ(s.inputs().samples.sc_Simplex, 0.01);
 
-  s.samples.Smpl = 9;  // K chosen, yet the two-step sodium recording
+  s.inputs().samples.Smpl = 9;  // K chosen, yet the two-step sodium recording
   LoadSampleParameters(s);
-  EXPECT_EQ(s.samples.SmplFile[9], s.DataDir + "gNa+0_2steps4_73ms_dt10_7ms.d");
+  EXPECT_EQ(s.inputs().samples.SmplFile[9], s.DataDir + "gNa+0_2steps4_73ms_dt10_7ms.d");
 }
 
 TEST(BuiltinSamples, SampleElevenSetsConductancesAndTwelveOnNothing) {
   Session s = StartUp();
-  s.samples.Smpl = 11;
+  s.inputs().samples.Smpl = 11;
   LoadSampleParameters(s);
   EXPECT_EQ(s.NP.gNaR, 130);
   EXPECT_EQ(s.NP.gK, 10);
@@ -303,13 +303,13 @@ TEST(BuiltinSamples, SampleElevenSetsConductancesAndTwelveOnNothing) {
   EXPECT_EQ(s.NP.VL, -0.07);
   EXPECT_EQ(s.NP.IfBlockK, 0);
   EXPECT_EQ(s.NP.IfBlockPass, 0);
-  EXPECT_EQ(s.samples.SmplFile[11], "NoFile");
+  EXPECT_EQ(s.inputs().samples.SmplFile[11], "NoFile");
   for (int k = 12; k <= 20; ++k) {
     const Session before = s;
-    s.samples.Smpl = k;
+    s.inputs().samples.Smpl = k;
     LoadSampleParameters(s);
     EXPECT_EQ(s.NP, before.NP);
-    EXPECT_EQ(s.samples.SmplFile, before.samples.SmplFile);
+    EXPECT_EQ(s.inputs().samples.SmplFile, before.inputs().samples.SmplFile);
     EXPECT_EQ(s.run.t_end, before.run.t_end);
   }
 }

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/object/presets.h"
-#include "fit/session_start.h"
+#include "workbench/session_start.h"
 #include "io/load_sequence.h"
 
 namespace hhlab {
@@ -33,7 +33,7 @@ TEST(ParamCheck, EverySessionTheProgramBuildsKeepsTheRules) {
   EXPECT_EQ(SessionValueProblem(start), "");
   for (int k = 0; k <= 10; ++k) {
     Session s = start;
-    s.samples.Smpl = k;
+    s.inputs().samples.Smpl = k;
     LoadSampleParameters(s);
     EXPECT_EQ(SessionValueProblem(s), "") << "built-in sample " << k;
   }
@@ -55,8 +55,8 @@ TEST(ParamCheck, EverySessionTheProgramBuildsKeepsTheRules) {
     Session s = start;
     s.ParamFileName = e.path().string();
     LoadParameterFile(s);
-    for (int k = 1; k <= s.samples.NSmpls; ++k) {
-      s.samples.Smpl = k;
+    for (int k = 1; k <= s.inputs().samples.NSmpls; ++k) {
+      s.inputs().samples.Smpl = k;
       LoadSampleParameters(s);
       EXPECT_EQ(SessionValueProblem(s), "") << e.path() << " sample " << k;
     }
@@ -76,8 +76,8 @@ TEST(ParamCheck, SessionValueProblemNamesTheFirstBrokenValue) {
       {"infinite holding potential", [&](Session& s) { s.run.Vh = inf; }, "Vh must be a finite number"},
       {"zero area", [](Session& s) { s.NP.Square = 0; }, "Square must be greater than 0"},
       {"zero slope", [](Session& s) { s.NP.a3NaR = 0; }, "a3NaR must be nonzero"},
-      {"zero fit scale", [](Session& s) { s.samples.sc_Simplex = 0; }, "sc_Simplex must be nonzero"},
-      {"negative sample count", [](Session& s) { s.samples.NSmpls = -7; }, "NSmpls must be between 1 and 20"},
+      {"zero fit scale", [](Session& s) { s.inputs().samples.sc_Simplex = 0; }, "sc_Simplex must be nonzero"},
+      {"negative sample count", [](Session& s) { s.inputs().samples.NSmpls = -7; }, "NSmpls must be between 1 and 20"},
       {"unknown family", [](Session& s) { s.NP.HH_type = "Bogus"; }, "HH_type must be one of"},
       {"unknown order", [](Session& s) { s.NP.HH_order = "3-points"; }, "HH_order must be"},
       {"2-points without ro",
@@ -87,7 +87,7 @@ TEST(ParamCheck, SessionValueProblemNamesTheFirstBrokenValue) {
        },
        "\"2-points\" needs ro=gd/gs > 0"},
       {"run shorter than a step", [](Session& s) { s.SetTEnd(s.run.dt / 2); }, "t_end must hold at least one"},
-      {"sample beyond the columns", [](Session& s) { s.samples.Smpl = 99; }, "Smpl must be a sample between 0 and 20"},
+      {"sample beyond the columns", [](Session& s) { s.inputs().samples.Smpl = 99; }, "Smpl must be a sample between 0 and 20"},
       {"step count of another run", [](Session& s) { s.run.NSteps = 2147483647; },
        "NSteps must be min(trunc(t_end/dt), 1000000) = "},
   };

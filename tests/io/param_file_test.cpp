@@ -111,20 +111,20 @@ TEST(ParamFile, ValueOfTheWrongKind) {
 
 TEST(ParamFile, BackslashEndsTheSampleFileName) {
   Session s = Fresh();
-  s.samples.Smpl = 3;
+  s.inputs().samples.Smpl = 3;
   ReadAll(s, "SmplFile[Smpl]:='Data\\gNa-40.d';");
-  EXPECT_EQ(s.samples.SmplFile[3], "Data");
-  EXPECT_EQ(s.samples.SmplFile[1], "");
+  EXPECT_EQ(s.inputs().samples.SmplFile[3], "Data");
+  EXPECT_EQ(s.inputs().samples.SmplFile[1], "");
 }
 
 TEST(ParamFile, SampleFileGoesToTheSampleSelectedWhenRead) {
   Session s = Fresh();
-  s.samples.Smpl = 20;
+  s.inputs().samples.Smpl = 20;
   ReadAll(s, "SmplFile[Smpl]:=gK.d;");
-  EXPECT_EQ(s.samples.SmplFile[20], "gK.d");
-  s.samples.Smpl = 21;  // names no sample: nothing is stored anywhere
+  EXPECT_EQ(s.inputs().samples.SmplFile[20], "gK.d");
+  s.inputs().samples.Smpl = 21;  // names no sample: nothing is stored anywhere
   ReadAll(s, "SmplFile[Smpl]:=other.d;");
-  for (const std::string& f : s.samples.SmplFile) EXPECT_NE(f, "other.d");
+  for (const std::string& f : s.inputs().samples.SmplFile) EXPECT_NE(f, "other.d");
 }
 
 TEST(ParamFile, AnyModeAppliesInFileOrder) {

@@ -109,12 +109,12 @@ TEST(SetParameter, SetsEveryKind) {
   SetParameter(s, "gH", "0.25");
   SetParameter(s, "n_Draw", "+10");
   SetParameter(s, "HH_type", "Lyle");
-  s.samples.Smpl = 4;
+  s.inputs().samples.Smpl = 4;
   SetParameter(s, "SmplFile[Smpl]", "rec.d");
   EXPECT_EQ(s.NP.gH, 0.25);
   EXPECT_EQ(s.run.n_Draw, 10);
   EXPECT_EQ(s.NP.HH_type, "Lyle");
-  EXPECT_EQ(s.samples.SmplFile[4], "rec.d");
+  EXPECT_EQ(s.inputs().samples.SmplFile[4], "rec.d");
   SetParameter(s, "HodgkinPhysParameters(NP)", "");
   EXPECT_EQ(s.NP.gNa, 2.28);  // the Lyle preset ran
 }

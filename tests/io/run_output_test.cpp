@@ -41,9 +41,9 @@ Session Marked() {
   s.run.du_Reset = x++;
   s.meas.avPSC = x++;
   s.meas.Vav = x++;
-  s.samples.Smpl = 3;
+  s.inputs().samples.Smpl = 3;
   s.run.iStep = 12;
-  s.samples.at(12, 3) = x++;
+  s.inputs().samples.at(12, 3) = x++;
   return s;
 }
 
@@ -62,7 +62,7 @@ TEST(SelectedValue, EachItemReadsItsVariable) {
   EXPECT_EQ(Value(s, "Ca"), v.Ca);
   EXPECT_EQ(Value(s, "mNaP"), v.mNaP);
   EXPECT_EQ(Value(s, "V"), v.V * 1000);
-  EXPECT_EQ(Value(s, "Vexp"), s.samples.at(12, 3) * 1000);
+  EXPECT_EQ(Value(s, "Vexp"), s.inputs().samples.at(12, 3) * 1000);
   EXPECT_EQ(Value(s, "PSC"), v.PSC);
   EXPECT_EQ(Value(s, "avPSC"), s.meas.avPSC);
   EXPECT_EQ(Value(s, "Vav "), s.meas.Vav * 1000);
@@ -94,10 +94,10 @@ TEST(RunOutput, PerStepFileBesideTheSample) {
   Session s;
   SetDefaultParameters(s);
   s.workDir = dir.path().string();
-  s.samples.Smpl = 1;
-  s.samples.SmplFile[1] = "gNa-40.d";
+  s.inputs().samples.Smpl = 1;
+  s.inputs().samples.SmplFile[1] = "gNa-40.d";
   s.NP.If_I_V_or_g = 3;
-  s.samples.at(7, 1) = -0.5;
+  s.inputs().samples.at(7, 1) = -0.5;
   s.run.iStep = 7;
   s.run.t = 7 * 5e-5;
   s.run.Vmod = -0.25;
@@ -105,7 +105,7 @@ TEST(RunOutput, PerStepFileBesideTheSample) {
   WriteOutLine(s, out);
   s.NP.If_I_V_or_g = 2;  // current clamp: absolute mV
   s.NP.Vrest = -0.06;
-  s.samples.at(7, 1) = 0.01;
+  s.inputs().samples.at(7, 1) = 0.01;
   s.run.Vmod = 0.02;
   WriteOutLine(s, out);
   s.run.iStep = 10001;  // beyond the samples: E = 0
@@ -115,8 +115,8 @@ TEST(RunOutput, PerStepFileBesideTheSample) {
             "   0.350 -5.00E-0001 -2.500E-0001 \r\n"
             "   0.350 -5.00E+0001 -4.000E+0001 \r\n"
             "   0.350 -6.00E+0001 -4.000E+0001 \r\n");
-  s.samples.Smpl = 0;
-  s.samples.SmplFile[0] = "NoFile";
+  s.inputs().samples.Smpl = 0;
+  s.inputs().samples.SmplFile[0] = "NoFile";
   ColumnFile none = OpenOutFile(s);
   none.Commit();
   EXPECT_TRUE(std::filesystem::exists(dir.File("NoFileat")));

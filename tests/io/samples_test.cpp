@@ -17,16 +17,16 @@ namespace {
 Session SampleSession(int32_t nSteps = 20) {
   Session s;
   SetDefaultParameters(s);
-  s.samples.Smpl = 2;
+  s.inputs().samples.Smpl = 2;
   s.SetTEnd(nSteps * 5e-5 + 1e-9);
   return s;
 }
 
-double Row(const Session& s, int j) { return s.samples.at(j, s.samples.Smpl); }
+double Row(const Session& s, int j) { return s.inputs().samples.at(j, s.inputs().samples.Smpl); }
 
 TEST(ReadSample, OneColumnRowsAreLinesTimesScyAndRowZeroIsExtrapolated) {
   Session s = SampleSession();
-  s.samples.IfDataIn1column = 1;  // sampled every 0.05 ms: one line per step of 0.05 ms
+  s.inputs().samples.IfDataIn1column = 1;  // sampled every 0.05 ms: one line per step of 0.05 ms
   std::string text;
   for (int n = 1; n <= 30; ++n) text += std::to_string(n * n) + "\n";
   ReadSampleText(s, text, "one.d");
@@ -38,8 +38,8 @@ TEST(ReadSample, OneColumnRowsAreLinesTimesScyAndRowZeroIsExtrapolated) {
 // A two-column file whose times are the step numbers (scx_Smpl = dt).
 Session UnitTimeSession() {
   Session s = SampleSession(6);
-  s.samples.scx_Smpl = 5e-5;
-  s.samples.scy_Smpl = 1;
+  s.inputs().samples.scx_Smpl = 5e-5;
+  s.inputs().samples.scy_Smpl = 1;
   return s;
 }
 
@@ -86,9 +86,9 @@ TEST(ReadSample, AnyOrderOfTimesFollowsTheLinearSearch) {
   std::uniform_real_distribution<double> time(-2, 30), value(-5, 5);
   for (int trial = 0; trial < 50; ++trial) {
     Session s = SampleSession(600);
-    s.samples.scx_Smpl = trial % 2 ? 0.001 : -0.001;  // also backwards in file time
-    s.samples.SmplShift = trial % 3;
-    s.samples.scy_Smpl = 1;
+    s.inputs().samples.scx_Smpl = trial % 2 ? 0.001 : -0.001;  // also backwards in file time
+    s.inputs().samples.SmplShift = trial % 3;
+    s.inputs().samples.scy_Smpl = 1;
     std::vector<double> X, Y;
     std::string text;
     const int n = 2 + trial % 9;
@@ -101,7 +101,7 @@ TEST(ReadSample, AnyOrderOfTimesFollowsTheLinearSearch) {
     for (size_t i = 0; i < X.size(); ++i) Y[i] = std::stod(std::to_string(Y[i]));
     ReadSampleText(s, text, "random.d");
     for (int j = 0; j <= 600; ++j) {
-      const double x = j * s.run.dt / s.samples.scx_Smpl + s.samples.SmplShift;
+      const double x = j * s.run.dt / s.inputs().samples.scx_Smpl + s.inputs().samples.SmplShift;
       ASSERT_NEAR(Row(s, j), Reference(X, Y, x), 1e-9) << "trial " << trial << " row " << j;
     }
   }
@@ -109,7 +109,7 @@ TEST(ReadSample, AnyOrderOfTimesFollowsTheLinearSearch) {
 
 TEST(ReadSample, AtMostTenThousandLinesAreRead) {
   Session s = SampleSession(10000);
-  s.samples.IfDataIn1column = 1;
+  s.inputs().samples.IfDataIn1column = 1;
   std::string text;
   for (int n = 1; n <= 10000; ++n) text += "1.5\n";
   text += "not a number\n";  // line 10001 is never read
@@ -120,7 +120,7 @@ TEST(ReadSample, AtMostTenThousandLinesAreRead) {
 TEST(ReadSample, RowsStopAtTheTableEnd) {
   Session s = SampleSession();
   s.SetTEnd(1.0);  // 20000 steps: rows beyond 10000 do not exist
-  s.samples.IfDataIn1column = 1;
+  s.inputs().samples.IfDataIn1column = 1;
   ReadSampleText(s, "1\n2\n", "short.d");
   EXPECT_NEAR(Row(s, 10000), -10000, 1e-6);  // line n holds n
 }
@@ -135,7 +135,7 @@ TEST(ReadSample, LineWithoutTheExpectedNumbersNamesFileAndLine) {
                         Case{"0 1\n1,5 2\n", false, 2}, Case{"1\n2\nx\n", true, 3},
                         Case{"0 1\r\n1 nan\r\n", false, 2}}) {
     Session s = SampleSession();
-    s.samples.IfDataIn1column = c.oneColumn ? 1 : 0;
+    s.inputs().samples.IfDataIn1column = c.oneColumn ? 1 : 0;
     try {
       ReadSampleText(s, c.text, "bad.d");
       ADD_FAILURE() << c.text;
@@ -157,7 +157,7 @@ TEST(ReadSample, FilesThatCannotBeUsed) {
   test::TempDir dir;
   Session s = SampleSession();
   s.workDir = dir.path().string();
-  s.samples.SmplFile[2] = "missing.d";
+  s.inputs().samples.SmplFile[2] = "missing.d";
   try {
     ReadSample(s);
     FAIL();
@@ -165,20 +165,20 @@ TEST(ReadSample, FilesThatCannotBeUsed) {
     EXPECT_EQ(e.kind(), ErrorKind::Input);
     EXPECT_EQ(e.file(), dir.File("missing.d"));
   }
-  s.samples.SmplFile[2] = "";
+  s.inputs().samples.SmplFile[2] = "";
   EXPECT_THROW(ReadSample(s), Error);
-  s.samples.SmplFile[2] = "/dev/zero";  // would never end
+  s.inputs().samples.SmplFile[2] = "/dev/zero";  // would never end
   EXPECT_THROW(ReadSample(s), Error);
-  s.samples.SmplFile[2] = dir.path().string();
+  s.inputs().samples.SmplFile[2] = dir.path().string();
   EXPECT_THROW(ReadSample(s), Error);
   dir.Write("empty.d", "\n\n");
-  s.samples.SmplFile[2] = "empty.d";
+  s.inputs().samples.SmplFile[2] = "empty.d";
   EXPECT_THROW(ReadSample(s), Error);
   dir.Write("ok.d", "0 1\n1 2\n");
-  s.samples.SmplFile[2] = "ok.d";
-  s.samples.scx_Smpl = 0;
+  s.inputs().samples.SmplFile[2] = "ok.d";
+  s.inputs().samples.scx_Smpl = 0;
   EXPECT_THROW(ReadSample(s), Error);
-  s.samples.scx_Smpl = 0.001;
+  s.inputs().samples.scx_Smpl = 0.001;
   ReadSample(s);
   EXPECT_NEAR(Row(s, 0), -1, 1e-12);
 }
@@ -198,8 +198,8 @@ TEST(LocateSample, BesideTheParameterFileThenTheShippedFolder) {
   Session s = SampleSession();
   s.workDir = (dir.path() / "work").string();
   s.DataDir = (dir.path() / "shipped").string() + "/";
-  s.samples.scx_Smpl = 0.001;
-  s.samples.scy_Smpl = 1;
+  s.inputs().samples.scx_Smpl = 0.001;
+  s.inputs().samples.scy_Smpl = 1;
 
   struct Case {
     std::string paramFile;  // empty: the built-in configuration
@@ -219,7 +219,7 @@ TEST(LocateSample, BesideTheParameterFileThenTheShippedFolder) {
   }
 
   s.ParamFileName = "../exp/p.id";
-  s.samples.SmplFile[2] = "b.d";
+  s.inputs().samples.SmplFile[2] = "b.d";
   ReadSample(s);
   ReadSample(s);
   EXPECT_NEAR(Row(s, 1), 3, 1e-12);
@@ -230,12 +230,12 @@ TEST(LocateSample, BesideTheParameterFileThenTheShippedFolder) {
 
 TEST(ClearSample, ZeroesRowsUpToNSteps) {
   Session s = SampleSession(20);
-  for (int j = 0; j <= 30; ++j) s.samples.at(j, 2) = 7;
-  s.samples.at(5, 3) = 7;
+  for (int j = 0; j <= 30; ++j) s.inputs().samples.at(j, 2) = 7;
+  s.inputs().samples.at(5, 3) = 7;
   ClearSample(s);
   for (int j = 0; j <= 20; ++j) EXPECT_EQ(Row(s, j), 0);
   EXPECT_EQ(Row(s, 21), 7);
-  EXPECT_EQ(s.samples.at(5, 3), 7);  // other samples untouched
+  EXPECT_EQ(s.inputs().samples.at(5, 3), 7);  // other samples untouched
 }
 
 TEST(SampleRange, FoldsEverySampleAndRestoresTheCurrentOne) {
@@ -250,17 +250,17 @@ TEST(SampleRange, FoldsEverySampleAndRestoresTheCurrentOne) {
   Session s = SampleSession();
   s.workDir = dir.path().string();
   s.ParamFileName = "p.id";
-  s.samples.NSmpls = 3;
-  s.samples.Smpl = 1;
-  for (int j = 0; j <= 20; ++j) s.samples.at(j, 2) = 99;
+  s.inputs().samples.NSmpls = 3;
+  s.inputs().samples.Smpl = 1;
+  for (int j = 0; j <= 20; ++j) s.inputs().samples.at(j, 2) = 99;
   double min = 0, max = 0;
   SampleRange(s, min, max);
   EXPECT_NEAR(min, -4, 1e-12);   // b.d at t = 0, times 2
   EXPECT_NEAR(max, 2, 1e-12);    // a.d at 0.5 ms, its t_end
   EXPECT_EQ(Row(s, 0), 1);       // sample 1 is current again, with its own settings
-  EXPECT_EQ(s.samples.Smpl, 1);
+  EXPECT_EQ(s.inputs().samples.Smpl, 1);
   EXPECT_EQ(s.run.t_end, 0.0005);
-  EXPECT_EQ(s.samples.at(3, 2), 0);  // "NoFile" was cleared
+  EXPECT_EQ(s.inputs().samples.at(3, 2), 0);  // "NoFile" was cleared
 }
 
 }  // namespace

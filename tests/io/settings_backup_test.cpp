@@ -14,7 +14,7 @@
 #include "core/error.h"
 #include "engine/object/presets.h"
 #include "fit/fit_table.h"
-#include "fit/session_start.h"
+#include "workbench/session_start.h"
 #include "support/comma_locale.h"
 #include "support/full_folder.h"
 #include "support/temp_dir.h"
@@ -43,9 +43,9 @@ class SettingsBackupTest : public ::testing::Test {
     s.fit.nfunk = 77;
     s.fit.BestF = 1.0 / 7;
     s.fit.ProgressLine = "nfunk=  77,  F= 1.43E-0001";
-    s.samples.SmplFile[3] = "gNa-0.d";
-    s.samples.SmplFile[20] = "with space.d";
-    s.samples.scy_Smpl = -1;
+    s.inputs().samples.SmplFile[3] = "gNa-0.d";
+    s.inputs().samples.SmplFile[20] = "with space.d";
+    s.inputs().samples.scy_Smpl = -1;
     s.ParamFileName = "AP.id";
     s.NV.V = -0.0612345678901234;
     s.NV.nA = 0.25;
@@ -77,7 +77,7 @@ TEST_F(SettingsBackupTest, SaveThenRestoreLeavesEveryListedVariableUnchanged) {
   EXPECT_EQ(t.run.uu, saved.run.uu);
   EXPECT_EQ(t.meas.nSpikes, 9);
   EXPECT_EQ(t.ParamFileName, "AP.id");
-  EXPECT_EQ(t.samples.SmplFile, saved.samples.SmplFile);
+  EXPECT_EQ(t.inputs().samples.SmplFile, saved.inputs().samples.SmplFile);
   EXPECT_EQ(t.fit.FitVec, saved.fit.FitVec);
   EXPECT_EQ(t.fit.FitRowOf, saved.fit.FitRowOf);
   for (int k = 1; k <= kFitRows; ++k) EXPECT_EQ(t.fit.FitTable[k], saved.fit.FitTable[k]) << k;
@@ -113,7 +113,7 @@ TEST_F(SettingsBackupTest, MissingOrTruncatedFilesChangeNothing) {
 
   SaveSettings(s);
   s.NP.gNa = 99;
-  s.samples.SmplFile[3] = "changed";
+  s.inputs().samples.SmplFile[3] = "changed";
   before = s;
   // Cut the block file in the middle of the sample names.
   const fs::path arrays = dir / kArraysFile;
@@ -125,7 +125,7 @@ TEST_F(SettingsBackupTest, MissingOrTruncatedFilesChangeNothing) {
     EXPECT_NE(std::string(e.what()).find(kArraysFile), std::string::npos) << e.what();
   }
   EXPECT_EQ(s.NP, before.NP);
-  EXPECT_EQ(s.samples.SmplFile, before.samples.SmplFile);
+  EXPECT_EQ(s.inputs().samples.SmplFile, before.inputs().samples.SmplFile);
 
   // A non-number in the text file.
   SaveSettings(s);
@@ -147,8 +147,8 @@ TEST_F(SettingsBackupTest, RestoredValuesOutsideTheirRulesAreRefused) {
       {"NaN", [](Session& b) { b.NP.gNaR = std::numeric_limits<double>::quiet_NaN(); }, nullptr},
       {"inf", [](Session& b) { b.run.Iind = std::numeric_limits<double>::infinity(); }, nullptr},
       {"NSteps", [](Session& b) { b.run.NSteps = 2147483647; }, "NSteps"},
-      {"Smpl", [](Session& b) { b.samples.Smpl = 99; }, "Smpl"},
-      {"NSmpls", [](Session& b) { b.samples.NSmpls = -7; }, "NSmpls"},
+      {"Smpl", [](Session& b) { b.inputs().samples.Smpl = 99; }, "Smpl"},
+      {"NSmpls", [](Session& b) { b.inputs().samples.NSmpls = -7; }, "NSmpls"},
       {"HH_type", [](Session& b) { b.NP.HH_type = "Bogus"; }, "HH_type"},
       {"ro", [](Session& b) { b.NP.ro = 0; }, "2-points"},
       {"NFit", [](Session& b) { b.fit.NFit = 40; }, "NFit"},
@@ -172,7 +172,7 @@ TEST_F(SettingsBackupTest, RestoredValuesOutsideTheirRulesAreRefused) {
     }
     EXPECT_EQ(t.NP, before.NP) << c.what;
     EXPECT_EQ(t.run.NSteps, before.run.NSteps) << c.what;
-    EXPECT_EQ(t.samples.Smpl, before.samples.Smpl) << c.what;
+    EXPECT_EQ(t.inputs().samples.Smpl, before.inputs().samples.Smpl) << c.what;
   }
 }
 

@@ -13,7 +13,7 @@
 #include "core/error.h"
 #include "core/stopped.h"
 #include "engine/object/presets.h"
-#include "fit/session_start.h"
+#include "workbench/session_start.h"
 #include "io/load_sequence.h"
 #include "io/selected_value.h"
 #include "runs/run_plot.h"
@@ -57,7 +57,7 @@ class RunClampTest : public ::testing::Test {
     SetNrnPars(s.NP);
     s.NP.IfBlockNa = s.NP.IfBlockK = s.NP.IfBlockPass = 0;
     s.NP.If_I_V_or_g = 2;
-    s.samples.Smpl = 0;
+    s.inputs().samples.Smpl = 0;
     s.run.Iind = Iind_pA;
     s.run.Freq_Iind = 0;
     s.run.t_IindShift = 0;
@@ -70,14 +70,14 @@ class RunClampTest : public ::testing::Test {
 };
 
 TEST_F(RunClampTest, BuiltInConfigurationComparesWithItsSamples) {
-  ASSERT_EQ(s.samples.NSmpls, 10);
+  ASSERT_EQ(s.inputs().samples.NSmpls, 10);
   double sum = 0;
   for (int k = 1; k <= 10; ++k) {
-    s.samples.Smpl = k;
+    s.inputs().samples.Smpl = k;
     const double R = RunClamp(s);
     EXPECT_TRUE(std::isfinite(R)) << "sample " << k;
     EXPECT_GE(R, 0);
-    sum += R / s.samples.sc_Simplex;
+    sum += R / s.inputs().samples.sc_Simplex;
   }
   // The built-in slow-Na model is not the squid Na the data were computed
   // from: the summed deviation is finite and clearly above zero.
@@ -85,7 +85,7 @@ TEST_F(RunClampTest, BuiltInConfigurationComparesWithItsSamples) {
   EXPECT_LT(sum, 1e3);
   // Sample 5 compares a flat line with the model held at rest, where only the
   // small resting slow-Na conductance remains.
-  s.samples.Smpl = 5;
+  s.inputs().samples.Smpl = 5;
   EXPECT_LT(RunClamp(s), 1e-3);
 }
 
@@ -107,10 +107,10 @@ TEST_F(RunClampTest, DeviationCountsStepsAfterTheOnsetBelowRow10000) {
   CalmarCurrentClamp(0);  // at rest: the model value V - Vrest stays 0
   // Sample 12 has no built-in settings: it keeps the file named here. A
   // constant recording 1 mV above rest.
-  s.samples.Smpl = 12;
-  s.samples.SmplFile[12] = dir.Write("const.d", "0 0.001\r\n1000 0.001\r\n");
-  s.samples.scx_Smpl = 0.001;
-  s.samples.scy_Smpl = 1;
+  s.inputs().samples.Smpl = 12;
+  s.inputs().samples.SmplFile[12] = dir.Write("const.d", "0 0.001\r\n1000 0.001\r\n");
+  s.inputs().samples.scx_Smpl = 0.001;
+  s.inputs().samples.scy_Smpl = 1;
   s.run.t_IindShift = 0.005;  // steps 1..100 do not count
   s.SetTEnd(0.01);
   const double c = 0.001;
@@ -245,7 +245,7 @@ TEST_F(RunClampTest, ARunThatLeavesTheNumbersStopsAtThatStep) {
 // A clamp current that stays finite can still be too far from the sample
 // for its square: the deviation is a numeric error too, not a null RmsDev.
 TEST_F(RunClampTest, ADeviationThatOverflowsIsANumericError) {
-  s.samples.Smpl = 1;  // the built-in voltage clamp against its first sample
+  s.inputs().samples.Smpl = 1;  // the built-in voltage clamp against its first sample
   s.run.Iind = 1e308;
   try {
     RunClamp(s);
@@ -265,8 +265,8 @@ TEST_F(RunClampTest, ASessionThatBreaksARuleIsRefusedBeforeAnyStep) {
     std::function<void(Session&)> change;
   };
   const std::vector<Case> cases{
-      {"Smpl=99", [](Session& t) { t.samples.Smpl = 99; }},
-      {"Smpl=-1", [](Session& t) { t.samples.Smpl = -1; }},
+      {"Smpl=99", [](Session& t) { t.inputs().samples.Smpl = 99; }},
+      {"Smpl=-1", [](Session& t) { t.inputs().samples.Smpl = -1; }},
       {"NSteps", [](Session& t) { t.run.NSteps = 2147483647; }},
       {"a3NaR=0", [](Session& t) { t.NP.a3NaR = 0; }},
       {"HH_type", [](Session& t) { t.NP.HH_type = "Bogus"; }},
@@ -395,7 +395,7 @@ TEST(StepLimit, ARunCutByTheLimitSaysSoAndItsChartsEndWhereItEnds) {
       std::vector<std::pair<std::string, double>> ends;
     } axes;
     s.SetObserver(&axes);
-    s.samples.Smpl = 0;
+    s.inputs().samples.Smpl = 0;
     BeginRunPlot(s);
     s.SetObserver(nullptr);
     ASSERT_EQ(axes.ends.size(), 3u);

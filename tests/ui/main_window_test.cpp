@@ -407,17 +407,17 @@ class MainWindowTest : public QObject {
 
     // Samples: more than there are falls back to sample 1.
     w_->SampleItem(3)->trigger();
-    QCOMPARE(s.samples.Smpl, 3);
+    QCOMPARE(s.inputs().samples.Smpl, 3);
     QVERIFY(w_->SamplePopupItem(3)->isChecked());
     w_->Action("Default")->trigger();
-    s.samples.NSmpls = 2;
+    s.inputs().samples.NSmpls = 2;
     w_->SamplePopupItem(5)->trigger();
-    QCOMPARE(s.samples.Smpl, 1);
+    QCOMPARE(s.inputs().samples.Smpl, 1);
     QVERIFY(w_->SampleItem(1)->isChecked() && !w_->SampleItem(5)->isChecked());
     w_->Action("FitPictureToExpData")->trigger();
     QVERIFY(s.settings.FitPictureToExpData);
     w_->SampleItem(0)->trigger();
-    QCOMPARE(s.samples.Smpl, 0);
+    QCOMPARE(s.inputs().samples.Smpl, 0);
     QVERIFY(!s.settings.FitPictureToExpData);
 
     // Simplex marks.
@@ -571,7 +571,7 @@ class MainWindowTest : public QObject {
     w_->FitItem(FitRowByName("gNaR"))->trigger();
     Type(w_->Field("Tolerance"), "0.05");
     Session& s = w_->session();
-    s.samples.NSmpls = 2;  // keeps the fit short
+    s.inputs().samples.NSmpls = 2;  // keeps the fit short
     const double start = s.NP.gNaR;
     ClickAndWait("Simplex");
     QVERIFY2(w_->LastError().isEmpty(), qPrintable(w_->LastError()));
@@ -682,7 +682,7 @@ class MainWindowTest : public QObject {
     // The first fit of the session, held by Pause at its first step.
     w_->Action("Clear all marks")->trigger();
     w_->FitItem(FitRowByName("gNaR"))->trigger();
-    w_->session().samples.NSmpls = 2;
+    w_->session().inputs().samples.NSmpls = 2;
     QTest::mouseClick(w_->Button("Pause"), Qt::LeftButton);
     QSignalSpy done(w_.get(), &MainWindow::ComputationFinished);
     QTest::mouseClick(w_->Button("Simplex"), Qt::LeftButton);

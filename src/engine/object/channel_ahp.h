@@ -1,16 +1,11 @@
-// Afterhyperpolarisation K current, shared by the Calmar, Destexhe, Lyle and
-// Cummins families: one voltage-gated slow gate wAHP, I = gAHP w (V - VK).
+// The object engine's channels of the AHP kinetics; the kinetics, their
+// units and conventions are in engine/kinetics/ahp.h.
 #pragma once
 
+#include "engine/kinetics/ahp.h"
 #include "engine/object/channel.h"
 
 namespace hhlab {
-
-// Time constant (ms) and steady value of wAHP at x (mV).
-inline GateRates AHPRates(double x_mV) {
-  const double y = x_mV + 35;
-  return {2000.0 / (3.3 * ExpClamp(y / 20) + ExpClamp(-y / 20)), 1.0 / (1.0 + ExpClamp(-y / 10))};
-}
 
 class TAHP final : public TChannel {
  public:

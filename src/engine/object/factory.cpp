@@ -1,55 +1,17 @@
 #include "engine/object/factory.h"
 
-#include <array>
 #include <utility>
 
 #include "core/error.h"
 #include "core/family.h"
-#include "core/number_text.h"
 #include "engine/object/lif_neuron.h"
 #include "engine/object/model_neurons.h"
 #include "engine/object/thresh_neuron.h"
+#include "engine/object/threshold_o.h"
 
 namespace hhlab {
 
-namespace {
-
-// A slope coefficient that a rate function divides by, with its name.
-using NamedSlope = std::pair<const char*, double>;
-
-std::string ZeroSlopeIn(std::initializer_list<NamedSlope> slopes) {
-  for (const auto& [name, value] : slopes)
-    if (value == 0) return name;
-  return {};
-}
-
-}  // namespace
-
-std::string CheckRunnable(const NeuronProperties& P) {
-  const Family family = FamilyOf(P.HH_type);
-  const bool conductanceBased = P.LIF_model != 1 || P.ThrModel == 1;
-  if (conductanceBased && family == Family::Unknown)
-    return "Unknown model family: " + P.HH_type;
-  if (P.HH_order == "2-points" && !(P.ro > 0))
-    return "\"2-points\" needs ro=gd/gs > 0 (the dendritic update divides by gd = ro gs); ro = " +
-           FormatRoundTrip(P.ro);
-
-  // Zero slopes of the kinetics the family evaluates (both engines).
-  std::string zero;
-  if (family == Family::Calmar || family == Family::Destexhe)
-    zero = ZeroSlopeIn({{"a3Na", P.a3Na}, {"b3Na", P.b3Na}, {"c3Na", P.c3Na}, {"d3Na", P.d3Na}});
-  if (zero.empty() && family == Family::Calmar)
-    zero = ZeroSlopeIn({{"a3K", P.a3K}, {"b3K", P.b3K}});
-  const bool usesNaR = family != Family::Passive && family != Family::Unknown &&
-                       (family != Family::Lyle || P.NaR_type == "Cummins");
-  if (zero.empty() && usesNaR)
-    zero = ZeroSlopeIn({{"a3NaR", P.a3NaR}, {"b3NaR", P.b3NaR}, {"c3NaR", P.c3NaR}, {"d3NaR", P.d3NaR}});
-  if (!zero.empty())
-    return "Rate coefficient " + zero + " is 0: the rate functions divide by it; give it a nonzero slope";
-  return {};
-}
-
-std::unique_ptr<TNeuron> CreateNrn(const NeuronProperties& P, Session& s) {
+std::unique_ptr<TNeuron> CreateNrn(const NeuronProperties& P, const NeuronBinding& s) {
   if (std::string why = CheckRunnable(P); !why.empty()) throw InputError(std::move(why));
   std::unique_ptr<TNeuron> nrn;
   if (P.ThrModel == 1) {
@@ -70,6 +32,22 @@ std::unique_ptr<TNeuron> CreateNrn(const NeuronProperties& P, Session& s) {
   }
   nrn->SetProperties(P);
   return nrn;
+}
+
+std::unique_ptr<TNeuron> CreateNrn(const NeuronProperties& P, NeuronRun& r, const Inputs& in) {
+  return CreateNrn(P, NeuronBinding{&r.t, &r.dt, &r.meas.ISI, &in.thr, nullptr});
+}
+
+void LoadNeuronTables(Session& s, const NeuronProperties& P) {
+  if (P.ThrModel == 1 || P.LIF_model == 1) EnsureVThTable(s, FamilyOf(P.HH_type));
+}
+
+std::unique_ptr<TNeuron> CreateNrn(const NeuronProperties& P, Session& s) {
+  if (std::string why = CheckRunnable(P); !why.empty()) throw InputError(std::move(why));
+  LoadNeuronTables(s, P);
+  std::shared_ptr<const Inputs> inputs = s.SharedInputs();
+  const ThresholdTables* thr = &inputs->thr;
+  return CreateNrn(P, NeuronBinding{&s.run.t, &s.run.dt, &s.meas.ISI, thr, std::move(inputs)});
 }
 
 }  // namespace hhlab

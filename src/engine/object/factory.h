@@ -2,24 +2,33 @@
 #pragma once
 
 #include <memory>
-#include <string>
 
+#include "core/inputs.h"
+#include "core/model.h"
 #include "core/neuron_properties.h"
+#include "core/neuron_run.h"
 #include "core/session.h"
 #include "engine/object/neuron.h"
 
 namespace hhlab {
 
-// Why a record cannot be run, or an empty string when it can:
-// - an unknown HH_type for a conductance-based or threshold model;
-// - "2-points" with ro <= 0 (the dendritic update divides by gd = ro gs);
-// - a rate coefficient k = 0 that the family's kinetics divide by.
-std::string CheckRunnable(const NeuronProperties& P);
-
 // Creates the neuron of P: the threshold neuron when ThrModel = 1, else the
 // LIF neuron when LIF_model = 1, else the family of HH_type. The neuron takes
-// a copy of P and reads t and dt from s. Throws an input Error with the
-// message of CheckRunnable when P cannot be run.
+// a copy of P, reads its clock from r (t, dt), its threshold tables from in,
+// and registers threshold spikes in r.meas.ISI; r and in outlive it. Throws
+// an input Error with the message of CheckRunnable (core/model.h) when P
+// cannot be run.
+std::unique_ptr<TNeuron> CreateNrn(const NeuronProperties& P, NeuronRun& r, const Inputs& in);
+// The same bound to any clock and tables.
+std::unique_ptr<TNeuron> CreateNrn(const NeuronProperties& P, const NeuronBinding& b);
+
+// The threshold table that P's neuron reads (threshold and LIF neurons of
+// Lyle and Chow), loaded into the session's inputs if it is not loaded yet.
+// Tables are read before a neuron starts, never during its steps.
+void LoadNeuronTables(Session& s, const NeuronProperties& P);
+
+// A neuron on the session's own clock (run.t, run.dt), inputs and ISI, after
+// LoadNeuronTables.
 std::unique_ptr<TNeuron> CreateNrn(const NeuronProperties& P, Session& s);
 
 }  // namespace hhlab

@@ -7,11 +7,10 @@ namespace hhlab {
 void TLIFNrn::Init() {
   S.V = P.Vrest;
   S.phase = kPhaseIdle;
-  EnsureVThTable(session(), family_);
 }
 
 void TLIFNrn::Step(double uDen, double sDen, double uSom, double sSom, double, double Iinj, double) {
-  const ThresholdTables& thr = session().thr;
+  const ThresholdTables& thr = thresholds();
   const double t = this->t();
   S.Vold = S.V;
   S.VT = ThreshOfState(thr, family_, P, S.dVdt, t - S.tSpike);

@@ -11,10 +11,9 @@ namespace hhlab {
 
 class TLIFNrn final : public TNeuron {
  public:
-  explicit TLIFNrn(Session& s) : TNeuron(s) {}
+  explicit TLIFNrn(const NeuronBinding& b) : TNeuron(b) {}
 
-  // V := Vrest, phase := 0; tSpike keeps its creation value 0. The threshold
-  // table of the family is loaded here if it is not loaded yet.
+  // V := Vrest, phase := 0; tSpike keeps its creation value 0.
   void Init() override;
   // tt and Vcmd are not used: no voltage-dependent input, no voltage clamp.
   void Step(double uDen, double sDen, double uSom, double sSom, double tt, double Iinj,

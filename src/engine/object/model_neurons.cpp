@@ -15,14 +15,14 @@ void TCondBasedNrn::FillNaR(const std::string& NaR_type) {
   if (NaR_type == "Cummins") Fill<TCumNaR>(kSlotNaR);
 }
 
-TCalmarNrn::TCalmarNrn(Session& s, const NeuronProperties& p) : TCondBasedNrn(s) {
+TCalmarNrn::TCalmarNrn(const NeuronBinding& b, const NeuronProperties& p) : TCondBasedNrn(b) {
   Fill<TCalmarNa>(kSlotNa);
   Fill<TCalmarK>(kSlotK);
   FillNaR(p.NaR_type);
   Fill<TAHP>(kSlotAHP);
 }
 
-TDestNrn::TDestNrn(Session& s, const NeuronProperties& p) : TCondBasedNrn(s) {
+TDestNrn::TDestNrn(const NeuronBinding& b, const NeuronProperties& p) : TCondBasedNrn(b) {
   Fill<TCalmarNa>(kSlotNa);
   Fill<TDestexheK>(kSlotK);
   Fill<TDestexheKM>(kSlotKM);
@@ -32,18 +32,18 @@ TDestNrn::TDestNrn(Session& s, const NeuronProperties& p) : TCondBasedNrn(s) {
   Fill<TKepecsKCa>(kSlotKCa);
 }
 
-TMigliNrn::TMigliNrn(Session& s, const NeuronProperties& p) : TCondBasedNrn(s) {
+TMigliNrn::TMigliNrn(const NeuronBinding& b, const NeuronProperties& p) : TCondBasedNrn(b) {
   Fill<TMigliNa>(kSlotNa);
   Fill<TMigliK>(kSlotK);
   FillNaR(p.NaR_type);
 }
 
-TChowNrn::TChowNrn(Session& s, const NeuronProperties&) : TCondBasedNrn(s) {
+TChowNrn::TChowNrn(const NeuronBinding& b, const NeuronProperties&) : TCondBasedNrn(b) {
   Fill<TChowNa>(kSlotNa);
   Fill<TChowK>(kSlotK);
 }
 
-TLyleNrn::TLyleNrn(Session& s, const NeuronProperties&) : TCondBasedNrn(s) {
+TLyleNrn::TLyleNrn(const NeuronBinding& b, const NeuronProperties&) : TCondBasedNrn(b) {
   Fill<TLyleNa>(kSlotNa);
   Fill<TLyleK>(kSlotK);
   Fill<TLyleKA>(kSlotKA);
@@ -54,7 +54,7 @@ TLyleNrn::TLyleNrn(Session& s, const NeuronProperties&) : TCondBasedNrn(s) {
   Fill<TAHP>(kSlotAHP);
 }
 
-TCumNrn::TCumNrn(Session& s, const NeuronProperties& p) : TCondBasedNrn(s) {
+TCumNrn::TCumNrn(const NeuronBinding& b, const NeuronProperties& p) : TCondBasedNrn(b) {
   Fill<TCumNa>(kSlotNa);
   Fill<TCumK>(kSlotK);
   Fill<TCumKA>(kSlotKA);
@@ -65,6 +65,6 @@ TCumNrn::TCumNrn(Session& s, const NeuronProperties& p) : TCondBasedNrn(s) {
   Fill<TCumCaT>(kSlotCaT);
 }
 
-TPassiveNrn::TPassiveNrn(Session& s, const NeuronProperties&) : TCondBasedNrn(s) {}
+TPassiveNrn::TPassiveNrn(const NeuronBinding& b, const NeuronProperties&) : TCondBasedNrn(b) {}
 
 }  // namespace hhlab

@@ -10,44 +10,44 @@ namespace hhlab {
 // Squid axon: Na, K, resurgent Na by NaR_type, AHP.
 class TCalmarNrn final : public TCondBasedNrn {
  public:
-  TCalmarNrn(Session& s, const NeuronProperties& p);
+  TCalmarNrn(const NeuronBinding& b, const NeuronProperties& p);
 };
 
 // Traub-type Na (TCalmarNa, Destexhe coefficients), K, KM, resurgent Na by
 // NaR_type, AHP, T-type Ca, Ca-activated K.
 class TDestNrn final : public TCondBasedNrn {
  public:
-  TDestNrn(Session& s, const NeuronProperties& p);
+  TDestNrn(const NeuronBinding& b, const NeuronProperties& p);
 };
 
 // Na with slow inactivation, K, resurgent Na by NaR_type.
 class TMigliNrn final : public TCondBasedNrn {
  public:
-  TMigliNrn(Session& s, const NeuronProperties& p);
+  TMigliNrn(const NeuronBinding& b, const NeuronProperties& p);
 };
 
 // Na with instantaneous activation, K.
 class TChowNrn final : public TCondBasedNrn {
  public:
-  TChowNrn(Session& s, const NeuronProperties& p);
+  TChowNrn(const NeuronBinding& b, const NeuronProperties& p);
 };
 
 // Four-state Na, K, KA, KM, KD, H, persistent Na, AHP.
 class TLyleNrn final : public TCondBasedNrn {
  public:
-  TLyleNrn(Session& s, const NeuronProperties& p);
+  TLyleNrn(const NeuronBinding& b, const NeuronProperties& p);
 };
 
 // Na, K, KA, KD, resurgent Na by NaR_type, AHP, high-threshold and T-type Ca.
 class TCumNrn final : public TCondBasedNrn {
  public:
-  TCumNrn(Session& s, const NeuronProperties& p);
+  TCumNrn(const NeuronBinding& b, const NeuronProperties& p);
 };
 
 // Leak only.
 class TPassiveNrn final : public TCondBasedNrn {
  public:
-  TPassiveNrn(Session& s, const NeuronProperties& p);
+  TPassiveNrn(const NeuronBinding& b, const NeuronProperties& p);
 };
 
 }  // namespace hhlab

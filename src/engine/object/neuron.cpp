@@ -1,25 +1,19 @@
 #include "engine/object/neuron.h"
 
-#include "engine/object/rest_solver.h"
+#include "engine/kinetics/rest_solver.h"
 
 namespace hhlab {
-
-Order OrderOf(const std::string& HH_order) {
-  if (HH_order == "1-point") return Order::OnePoint;
-  if (HH_order == "2-points") return Order::TwoPoints;
-  return Order::None;
-}
 
 void TNeuron::SetProperties(const NeuronProperties& p) {
   P = p;
   PropertiesChanged();
 }
 
-TCondBasedNrn::TCondBasedNrn(Session& session) : TNeuron(session) {
+TCondBasedNrn::TCondBasedNrn(const NeuronBinding& binding) : TNeuron(binding) {
   for (auto& slot : slots_) slot = std::make_unique<TNullChannel>(*this);
 }
 
-void TCondBasedNrn::PropertiesChanged() { order_ = OrderOf(P.HH_order); }
+void TCondBasedNrn::PropertiesChanged() { order_ = DispatchOf(P).order; }
 
 void TCondBasedNrn::Init() {
   S.V = P.Vrest;

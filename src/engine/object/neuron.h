@@ -6,16 +6,31 @@
 #include <array>
 #include <memory>
 
+#include "core/inputs.h"
+#include "core/model.h"
 #include "core/neuron_properties.h"
 #include "core/neuron_state.h"
-#include "core/session.h"
+#include "core/threshold_tables.h"
+#include "engine/kinetics/reversals.h"
 #include "engine/object/channel.h"
 
 namespace hhlab {
 
-// Integration scheme, resolved from HH_order when the neuron is created.
-enum class Order { OnePoint, TwoPoints, None };
-Order OrderOf(const std::string& HH_order);
+// Integration scheme, resolved from HH_order when the neuron takes its
+// record (the compartments of the Model's dispatch, shared by both engines).
+using Order = Compartments;
+
+// Where a neuron reads its clock (t and dt, s) and the threshold tables, and
+// leaves the interval of a spike its threshold detector registers: the
+// NeuronRun and Inputs of a trial (NeuronRun's t, dt and meas.ISI), or a
+// session's own (CreateNrn in factory.h makes either).
+struct NeuronBinding {
+  const double* t = nullptr;
+  const double* dt = nullptr;
+  double* ISI = nullptr;
+  const ThresholdTables* thr = nullptr;
+  std::shared_ptr<const Inputs> owner;  // keeps a session's inputs alive for the neuron's life
+};
 
 class TNeuron {
  public:
@@ -38,16 +53,17 @@ class TNeuron {
   NeuronProperties P;
   NeuronState S;
 
-  Session& session() const { return session_; }
-  double t() const { return session_.run.t; }
-  double dt() const { return session_.run.dt; }
+  double t() const { return *binding_.t; }
+  double dt() const { return *binding_.dt; }
+  const ThresholdTables& thresholds() const { return *binding_.thr; }
+  double& ISI() const { return *binding_.ISI; }
 
  protected:
-  explicit TNeuron(Session& session) : session_(session) {}
+  explicit TNeuron(const NeuronBinding& binding) : binding_(binding) {}
   virtual void PropertiesChanged() {}
 
  private:
-  Session& session_;
+  NeuronBinding binding_;
 };
 
 // Channel slots of a conductance-based neuron.
@@ -67,9 +83,6 @@ enum Slot : int {
   kSlotBst = 12,
   kSlotCount = 13,
 };
-
-// Fixed Ca reversal of the CaH and CaT channels, V.
-inline constexpr double kVCa = 0.12;
 
 class TCondBasedNrn : public TNeuron {
  public:
@@ -97,7 +110,7 @@ class TCondBasedNrn : public TNeuron {
   Order order() const { return order_; }
 
  protected:
-  explicit TCondBasedNrn(Session& session);
+  explicit TCondBasedNrn(const NeuronBinding& binding);
   // Installs a channel in a slot (constructors of the families).
   template <class C>
   void Fill(int slot) {

@@ -12,7 +12,7 @@
 
 namespace hhlab {
 
-TThreshNrn::TThreshNrn(Session& s, const NeuronProperties& p) : TCondBasedNrn(s) {
+TThreshNrn::TThreshNrn(const NeuronBinding& b, const NeuronProperties& p) : TCondBasedNrn(b) {
   switch (FamilyOf(p.HH_type)) {
     case Family::Calmar:
       Fill<TCalmarK>(kSlotK);
@@ -63,13 +63,6 @@ void TThreshNrn::PropertiesChanged() {
   family_ = FamilyOf(P.HH_type);
 }
 
-void TThreshNrn::Init() {
-  TCondBasedNrn::Init();
-  // A missing table file is looked for again at the next initialisation,
-  // never during the steps.
-  EnsureVThTable(session(), family_);
-}
-
 void TThreshNrn::SpikeTemplate(double l) {
   S.V = P.Vreset;
   S.VatE = P.Vrest;
@@ -100,8 +93,8 @@ void TThreshNrn::Step(double uDen, double sDen, double uSom, double sSom, double
   } else {
     SpikeTemplate(l);
   }
-  S.VT = ThreshOfState(session().thr, family_, P, S.dVdt, t() - S.tSpike);
-  ThrDetect(session(), P, S.tSpike, S.phase, S.V, P.Vrest + S.VT, S.d2Vdt2);
+  S.VT = ThreshOfState(thresholds(), family_, P, S.dVdt, t() - S.tSpike);
+  ThrDetect(t(), ISI(), P, S.tSpike, S.phase, S.V, P.Vrest + S.VT, S.d2Vdt2);
 }
 
 }  // namespace hhlab

@@ -15,11 +15,8 @@ namespace hhlab {
 class TThreshNrn final : public TCondBasedNrn {
  public:
   // Slots by p.HH_type; the Na slot stays empty.
-  TThreshNrn(Session& s, const NeuronProperties& p);
+  TThreshNrn(const NeuronBinding& b, const NeuronProperties& p);
 
-  // The conductance-based initialisation (which blocks Na in the own copy of
-  // the parameters), and the family's threshold table if not loaded yet.
-  void Init() override;
   void Step(double uDen, double sDen, double uSom, double sSom, double tt, double Iinj,
             double Vcmd) override;
 

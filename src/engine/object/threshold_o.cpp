@@ -102,7 +102,7 @@ bool LoadVThTable(Session& s, int k) {
                               std::to_string(t.skipped) +
                               " line(s) skipped, expected six numbers per line");
 
-  ThresholdTables& thr = s.thr;
+  ThresholdTables& thr = s.inputs().thr;
   const int NVTh = kVThIntervals;
   const double step = t.iMax > 0 ? t.X[t.iMax] / (NVTh * NVTh) : 0.0;
   if (t.rows() == 0 || t.iMax == 0 || !(step > 0) || !std::isfinite(step)) {
@@ -137,7 +137,7 @@ bool LoadVThTable(Session& s, int k) {
 
 void EnsureVThTable(Session& s, Family family) {
   const int k = VThTableIndex(family);
-  if (k != 0 && s.thr.VThLoaded[k] != 1) LoadVThTable(s, k);
+  if (k != 0 && s.inputs().thr.VThLoaded[k] != 1) LoadVThTable(s, k);
 }
 
 double VThOf(const ThresholdTables& thr, Family family, double dVdt, double tsince) {

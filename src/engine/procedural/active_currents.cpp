@@ -2,22 +2,22 @@
 
 namespace hhlab {
 
-double ActiveCurrents(Session& s) {
-  ComputeINaR(s);
-  ComputeINA(s);
-  ComputeIK(s);
-  ComputeIKM(s);
-  ComputeIKA(s);
-  ComputeIKD(s);
-  ComputeICaH(s);
-  ComputeICaT(s);
-  CalciumStep(s);
-  ComputeIKCa(s);
-  ComputeIH(s);
-  ComputeIAHP(s);
-  ComputeIBst(s);
-  ComputeINaP(s);
-  const ProceduralState& p = s.proc;
+double ActiveCurrents(const RunContext& c) {
+  ComputeINaR(c);
+  ComputeINA(c);
+  ComputeIK(c);
+  ComputeIKM(c);
+  ComputeIKA(c);
+  ComputeIKD(c);
+  ComputeICaH(c);
+  ComputeICaT(c);
+  CalciumStep(c);
+  ComputeIKCa(c);
+  ComputeIH(c);
+  ComputeIAHP(c);
+  ComputeIBst(c);
+  ComputeINaP(c);
+  const ProceduralState& p = c.run.proc;
   return p.INaR + p.INA + p.IK + p.IKM + p.IKA + p.IKD + p.IH + p.ICaH + p.IKCa + p.IAHP + p.ICaT + p.IBst +
          p.INaP;
 }

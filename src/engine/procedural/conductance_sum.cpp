@@ -5,17 +5,17 @@
 
 namespace hhlab {
 
-void ConductanceSum(Session& s) {
-  const NeuronProperties& P = s.NP;
-  NeuronState& S = s.NV;
-  const Family family = s.proc.dispatch.family;
+void ConductanceSum(const RunContext& c) {
+  const NeuronProperties& P = c.NP;
+  NeuronState& S = c.run.NV;
+  const Family family = c.dispatch.family;
   if (family == Family::Passive || family == Family::Unknown || P.LIF_model == 1) {
     S.gSum = 0;
     return;
   }
 
   double gNaR = 0;
-  switch (s.proc.dispatch.slowNa) {
+  switch (c.dispatch.slowNa) {
     case SlowNaKind::Cummins: gNaR = S.mmR * S.hhR * (1.0 - P.IfBlockNaR); break;
     case SlowNaKind::Generic: gNaR = S.mmR * S.mmR * S.mmR * S.hhR * (1.0 - P.IfBlockNaR); break;
     // Blocked with the fast Na, as its current is.

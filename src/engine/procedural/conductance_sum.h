@@ -4,10 +4,12 @@
 // integrate-and-fire model.
 #pragma once
 
+#include "core/run_context.h"
 #include "core/session.h"
 
 namespace hhlab {
 
+void ConductanceSum(const RunContext& c);
 void ConductanceSum(Session& s);
 
 }  // namespace hhlab

@@ -5,13 +5,13 @@
 
 namespace hhlab {
 
-double ComputeICaH(Session& s) {
-  const NeuronProperties& P = s.NP;
-  NeuronState& S = s.NV;
-  const double dt = s.run.dt;
+double ComputeICaH(const RunContext& c) {
+  const NeuronProperties& P = c.NP;
+  NeuronState& S = c.run.NV;
+  const double dt = c.protocol.dt;
   const double x = S.V * 1000.0;
   double I;
-  if (s.proc.dispatch.family == Family::Cummins) {
+  if (c.dispatch.family == Family::Cummins) {
     const CumCaHRates r = CumCaHRatesAt(x);
     Relax(S.mCaH, dt, r.m);
     Relax(S.hCaH, dt, r.h);
@@ -24,17 +24,17 @@ double ComputeICaH(Session& s) {
     Relax(S.hCaH, dt, CaHInactivation(x));
     I = S.mCaH * S.mCaH * S.hCaH * P.gCaH * (S.V - ECa);
   }
-  s.proc.ICaH = I;
+  c.run.proc.ICaH = I;
   return I;
 }
 
-double ComputeICaT(Session& s) {
-  const NeuronProperties& P = s.NP;
-  NeuronState& S = s.NV;
-  const double dt = s.run.dt;
+double ComputeICaT(const RunContext& c) {
+  const NeuronProperties& P = c.NP;
+  NeuronState& S = c.run.NV;
+  const double dt = c.protocol.dt;
   const double x = S.V * 1000.0;
   double I;
-  if (s.proc.dispatch.family == Family::Cummins) {
+  if (c.dispatch.family == Family::Cummins) {
     const CumCaTRates r = CumCaTRatesAt(x);
     Relax(S.mCaT, dt, r.m);
     Relax(S.hCaT, dt, r.h);
@@ -45,15 +45,15 @@ double ComputeICaT(Session& s) {
     Relax(S.hCaT, dt, r.h);
     I = S.mCaT * S.mCaT * S.hCaT * P.gCaT * (S.V - kVCa);
   }
-  s.proc.ICaT = I;
+  c.run.proc.ICaT = I;
   return I;
 }
 
-void CalciumStep(Session& s) {
-  const NeuronProperties& P = s.NP;
-  const double ICa = s.proc.ICaT + s.proc.ICaH;
+void CalciumStep(const RunContext& c) {
+  const NeuronProperties& P = c.NP;
+  const double ICa = c.run.proc.ICaT + c.run.proc.ICaH;
   // Valence 2; 1e6 turns mA/cm^2 / (C/mol cm) into mM/s.
-  s.NV.Ca += s.run.dt * (-ICa / 2.0 / P.Faraday / P.dCa * 1e6 - (s.NV.Ca - P.Ca_rest) / P.tau_Ca);
+  c.run.NV.Ca += c.protocol.dt * (-ICa / 2.0 / P.Faraday / P.dCa * 1e6 - (c.run.NV.Ca - P.Ca_rest) / P.tau_Ca);
 }
 
 }  // namespace hhlab

@@ -1,25 +1,25 @@
 // K currents of the procedural engine: delayed rectifier, M-type, A-type and
 // the slowly inactivating KD.
 #include "core/family.h"
-#include "engine/object/channels_chow.h"
-#include "engine/object/channels_cummins.h"
-#include "engine/object/channels_destexhe.h"
-#include "engine/object/channels_lyle.h"
-#include "engine/object/channels_migliore.h"
+#include "engine/kinetics/chow.h"
+#include "engine/kinetics/cummins.h"
+#include "engine/kinetics/destexhe.h"
+#include "engine/kinetics/lyle.h"
+#include "engine/kinetics/migliore.h"
 #include "engine/procedural/currents.h"
 #include "engine/procedural/kinetics_generic.h"
 #include "engine/procedural/kinetics_migliore.h"
 
 namespace hhlab {
 
-double ComputeIK(Session& s) {
-  const NeuronProperties& P = s.NP;
-  NeuronState& S = s.NV;
-  const double dt = s.run.dt;
+double ComputeIK(const RunContext& c) {
+  const NeuronProperties& P = c.NP;
+  NeuronState& S = c.run.NV;
+  const double dt = c.protocol.dt;
   const double x = S.V * 1000.0;
   const double unblocked = 1.0 - P.IfBlockK;
   double I = 0;
-  switch (s.proc.dispatch.family) {
+  switch (c.dispatch.family) {
     case Family::Calmar:
       Relax(S.nn, dt, CalmarKGate(x - P.Vshift));
       I = IntPower(4, S.nn) * unblocked * P.gK * (S.V - P.VK);
@@ -52,35 +52,35 @@ double ComputeIK(Session& s) {
     case Family::Unknown:
       break;
   }
-  s.proc.IK = I;
+  c.run.proc.IK = I;
   return I;
 }
 
-double ComputeIKM(Session& s) {
-  const NeuronProperties& P = s.NP;
-  NeuronState& S = s.NV;
+double ComputeIKM(const RunContext& c) {
+  const NeuronProperties& P = c.NP;
+  NeuronState& S = c.run.NV;
   const double x = S.V * 1000.0;
   const double unblocked = 1.0 - P.IfBlockKM;
   double I;
-  if (s.proc.dispatch.family == Family::Lyle) {
-    Relax(S.nM, s.run.dt, LyleKMRatesAt(x, P.FoverRT));
+  if (c.dispatch.family == Family::Lyle) {
+    Relax(S.nM, c.protocol.dt, LyleKMRatesAt(x, P.FoverRT));
     I = S.nM * S.nM * unblocked * P.gKM * (S.V - P.VKM);
   } else {
-    Relax(S.nM, s.run.dt, DestexheKMRatesAt(x));
+    Relax(S.nM, c.protocol.dt, DestexheKMRatesAt(x));
     I = S.nM * unblocked * P.gKM * (S.V - P.VKM);
   }
-  s.proc.IKM = I;
+  c.run.proc.IKM = I;
   return I;
 }
 
-double ComputeIKA(Session& s) {
-  const NeuronProperties& P = s.NP;
-  NeuronState& S = s.NV;
-  const double dt = s.run.dt;
+double ComputeIKA(const RunContext& c) {
+  const NeuronProperties& P = c.NP;
+  NeuronState& S = c.run.NV;
+  const double dt = c.protocol.dt;
   const double x = S.V * 1000.0;
   const double unblocked = 1.0 - P.IfBlockKA;
   double I;
-  switch (s.proc.dispatch.family) {
+  switch (c.dispatch.family) {
     case Family::Cummins: {
       const CumKARates r = CumKARatesAt(x);
       Relax(S.nA, dt, r.n);
@@ -102,17 +102,17 @@ double ComputeIKA(Session& s) {
       I = S.nA * S.lA * unblocked * P.gKA * (S.V - P.VK);
       break;
   }
-  s.proc.IKA = I;
+  c.run.proc.IKA = I;
   return I;
 }
 
-double ComputeIKD(Session& s) {
-  const NeuronProperties& P = s.NP;
-  NeuronState& S = s.NV;
-  const double dt = s.run.dt;
+double ComputeIKD(const RunContext& c) {
+  const NeuronProperties& P = c.NP;
+  NeuronState& S = c.run.NV;
+  const double dt = c.protocol.dt;
   const double x = S.V * 1000.0;
   double I;
-  if (s.proc.dispatch.family == Family::Lyle) {
+  if (c.dispatch.family == Family::Lyle) {
     const LyleKDRates r = LyleKDRatesAt(x, P.FoverRT);
     Relax(S.xD, dt, r.x);
     Relax(S.yD, dt, r.y);
@@ -123,7 +123,7 @@ double ComputeIKD(Session& s) {
     Relax(S.yD, dt, r.y);
     I = S.xD * S.xD * S.xD * S.yD * P.gKD * (S.V - P.VK);
   }
-  s.proc.IKD = I;
+  c.run.proc.IKD = I;
   return I;
 }
 

@@ -1,21 +1,21 @@
 // Fast and slow Na currents of the procedural engine.
 #include "core/family.h"
-#include "engine/object/channels_calmar.h"
-#include "engine/object/channels_chow.h"
-#include "engine/object/channels_cummins.h"
-#include "engine/object/channels_lyle.h"
-#include "engine/object/channels_migliore.h"
+#include "engine/kinetics/calmar.h"
+#include "engine/kinetics/chow.h"
+#include "engine/kinetics/cummins.h"
+#include "engine/kinetics/lyle.h"
+#include "engine/kinetics/migliore.h"
 #include "engine/procedural/currents.h"
 
 namespace hhlab {
 
-double ComputeINaR(Session& s) {
-  const NeuronProperties& P = s.NP;
-  NeuronState& S = s.NV;
-  const double dt = s.run.dt;
+double ComputeINaR(const RunContext& c) {
+  const NeuronProperties& P = c.NP;
+  NeuronState& S = c.run.NV;
+  const double dt = c.protocol.dt;
   const double x = S.V * 1000.0;
   double I = 0;
-  switch (s.proc.dispatch.slowNa) {
+  switch (c.dispatch.slowNa) {
     case SlowNaKind::Generic: {
       const TwoGateRates r = ZastekNaRRates(P, x);
       Relax(S.mmR, dt, r.m);
@@ -41,7 +41,7 @@ double ComputeINaR(Session& s) {
       break;
     }
   }
-  s.proc.INaR = I;
+  c.run.proc.INaR = I;
   return I;
 }
 
@@ -49,23 +49,23 @@ namespace {
 
 // One step of the four-state Lyle Na on the session's occupancies; NaThreshShift
 // (V) shifts every transition.
-void StepFourStateNa(Session& s, double x_mV) {
-  auto& P = s.proc.NaStates;
+void StepFourStateNa(const RunContext& c, double x_mV) {
+  auto& P = c.run.proc.NaStates;
   LyleNaOccupancy occ{P[0], P[1], P[2], P[3]};
-  LyleNaAdvance(occ, LyleNaRatesAt(x_mV, s.NP.NaThreshShift), 1000.0 * s.run.dt);
+  LyleNaAdvance(occ, LyleNaRatesAt(x_mV, c.NP.NaThreshShift), 1000.0 * c.protocol.dt);
   P = {occ.P1, occ.P2, occ.P3, occ.P4};
 }
 
 }  // namespace
 
-double ComputeINA(Session& s) {
-  const NeuronProperties& P = s.NP;
-  NeuronState& S = s.NV;
-  const double dt = s.run.dt;
+double ComputeINA(const RunContext& c) {
+  const NeuronProperties& P = c.NP;
+  NeuronState& S = c.run.NV;
+  const double dt = c.protocol.dt;
   const double x = S.V * 1000.0;
   const double unblocked = 1.0 - P.IfBlockNa;
   double I = 0;
-  switch (s.proc.dispatch.family) {
+  switch (c.dispatch.family) {
     case Family::Calmar:
     case Family::Destexhe: {
       const TwoGateRates r = CalmarNaRates(P, x);
@@ -102,8 +102,8 @@ double ComputeINA(Session& s) {
       break;
     }
     case Family::Lyle: {
-      StepFourStateNa(s, x);
-      S.mm = s.proc.NaStates[0];
+      StepFourStateNa(c, x);
+      S.mm = c.run.proc.NaStates[0];
       S.hh = 1;
       I = unblocked * S.mm * P.gNa * (S.V - P.VNa);
       break;
@@ -112,7 +112,7 @@ double ComputeINA(Session& s) {
     case Family::Unknown:
       break;
   }
-  s.proc.INA = I;
+  c.run.proc.INA = I;
   return I;
 }
 

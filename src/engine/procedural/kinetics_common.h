@@ -11,11 +11,11 @@
 
 #include "core/neuron_properties.h"
 #include "core/rate_forms.h"
-#include "engine/object/channel_ahp.h"
-#include "engine/object/channels_cummins.h"
-#include "engine/object/channels_destexhe.h"
-#include "engine/object/channels_lyle.h"
-#include "engine/object/neuron.h"
+#include "engine/kinetics/ahp.h"
+#include "engine/kinetics/cummins.h"
+#include "engine/kinetics/destexhe.h"
+#include "engine/kinetics/lyle.h"
+#include "engine/kinetics/reversals.h"
 #include "engine/procedural/rate_helpers.h"
 
 namespace hhlab {

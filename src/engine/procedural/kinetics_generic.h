@@ -2,7 +2,7 @@
 //
 // The procedural engine computes the fast Na of Calmar and Destexhe, the slow
 // Na variants and every kinetics the two engines share with the object
-// engine's rate functions (engine/object/channels_*.h). What is its own is
+// engine's rate functions (engine/kinetics/*.h). What is its own is
 // here and in kinetics_migliore.h, kinetics_chow.h and kinetics_common.h.
 #pragma once
 

@@ -6,9 +6,9 @@
 
 namespace hhlab {
 
-void NoisyCurrent(Session& s, double& x, double mean, double scale) {
-  const RunGlobals& run = s.run;
-  const double h = s.StandardNormal() * scale * run.NoiseToSignal;
+void NoisyCurrent(const RunContext& c, double& x, double mean, double scale) {
+  const Protocol& run = c.protocol;
+  const double h = c.run.random.StandardNormal() * scale * run.NoiseToSignal;
   if (run.tau_Noise != 0) {
     x += run.dt * (mean - x) / run.tau_Noise + std::sqrt(2 * run.dt / run.tau_Noise) * h;
   } else {

@@ -1,12 +1,12 @@
 #include "engine/procedural/steady_state.h"
 
 #include "core/family.h"
-#include "engine/object/channels_calmar.h"
-#include "engine/object/channels_chow.h"
-#include "engine/object/channels_cummins.h"
-#include "engine/object/channels_destexhe.h"
-#include "engine/object/channels_lyle.h"
-#include "engine/object/channels_migliore.h"
+#include "engine/kinetics/calmar.h"
+#include "engine/kinetics/chow.h"
+#include "engine/kinetics/cummins.h"
+#include "engine/kinetics/destexhe.h"
+#include "engine/kinetics/lyle.h"
+#include "engine/kinetics/migliore.h"
 #include "engine/procedural/kinetics_chow.h"
 #include "engine/procedural/kinetics_common.h"
 #include "engine/procedural/kinetics_generic.h"
@@ -14,14 +14,14 @@
 
 namespace hhlab {
 
-void SetGatesToSteadyState(Session& s) {
-  const NeuronProperties& P = s.NP;
-  NeuronState& S = s.NV;
-  ProceduralState& p = s.proc;
+void SetGatesToSteadyState(const RunContext& c) {
+  const NeuronProperties& P = c.NP;
+  NeuronState& S = c.run.NV;
+  ProceduralState& p = c.run.proc;
   const double x = S.V * 1000.0;
   const double z = P.FoverRT;
 
-  switch (p.dispatch.slowNa) {
+  switch (c.dispatch.slowNa) {
     case SlowNaKind::Cummins: {
       const CumNaRRates r = CumNaRRatesAt(P, x);
       S.mmR = r.m.inf;
@@ -42,14 +42,14 @@ void SetGatesToSteadyState(Session& s) {
     }
   }
 
-  switch (p.dispatch.family) {
+  switch (c.dispatch.family) {
     case Family::Calmar:
     case Family::Destexhe: {
       const TwoGateRates r = CalmarNaRates(P, x);
       S.mm = r.m.inf;
       S.hh = r.h.inf;
       const double uShifted = x - P.Vshift;
-      S.nn = (p.dispatch.family == Family::Calmar ? CalmarKGate(uShifted) : DestexheKRatesAt(uShifted)).inf;
+      S.nn = (c.dispatch.family == Family::Calmar ? CalmarKGate(uShifted) : DestexheKRatesAt(uShifted)).inf;
       p.tau_mm = r.m.tau;
       p.tau_hh = r.h.tau;
       break;
@@ -119,10 +119,10 @@ void SetGatesToSteadyState(Session& s) {
   }
 }
 
-void SetOtherGatesToSteadyState(Session& s) {
-  const NeuronProperties& P = s.NP;
-  NeuronState& S = s.NV;
-  const Family family = s.proc.dispatch.family;
+void SetOtherGatesToSteadyState(const RunContext& c) {
+  const NeuronProperties& P = c.NP;
+  NeuronState& S = c.run.NV;
+  const Family family = c.dispatch.family;
   const double x = S.V * 1000.0;
 
   S.Ca = P.Ca_rest;

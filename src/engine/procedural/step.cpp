@@ -14,56 +14,56 @@ namespace hhlab {
 
 namespace {
 
-void ThresholdModelStep(Session& s) {
-  NeuronState& S = s.NV;
-  ThrStateRec& T = s.proc.ThrState;
-  const double t = s.run.t;
+void ThresholdModelStep(const RunContext& c) {
+  NeuronState& S = c.run.NV;
+  ThrStateRec& T = c.run.proc.ThrState;
+  const double t = c.run.t;
   T.V = S.V;
-  StepThresholdModel(s, T, S.dVdt, S.d2Vdt2, t - S.tSpike);
+  StepThresholdModel(c, T, S.dVdt, S.d2Vdt2, t - S.tSpike);
   S.V = T.V;
-  S.VT = ThresholdValue(s, t - S.tSpike, s.NP.ThrShift, S.dVdt);
-  ThrDetect(s, s.NP, S.tSpike, S.phase, S.V, s.NP.Vrest + S.VT, S.d2Vdt2);
+  S.VT = ThresholdValue(c, t - S.tSpike, c.NP.ThrShift, S.dVdt);
+  ThrDetect(c.run.t, c.run.meas.ISI, c.NP, S.tSpike, S.phase, S.V, c.NP.Vrest + S.VT, S.d2Vdt2);
 }
 
-void LIFStep(Session& s) {
-  NeuronState& S = s.NV;
-  const double t = s.run.t;
+void LIFStep(const RunContext& c) {
+  NeuronState& S = c.run.NV;
+  const double t = c.run.t;
   int32_t code = 0;
-  if (S.V > s.NP.Vrest + S.VT) {
+  if (S.V > c.NP.Vrest + S.VT) {
     code = 2;
     S.tSpike = t;
   }
-  StepLIF(s, code, S.V, S.dVdt);
-  S.VT = ThresholdValue(s, t - S.tSpike, 0, S.dVdt);
+  StepLIF(c, code, S.V, S.dVdt);
+  S.VT = ThresholdValue(c, t - S.tSpike, 0, S.dVdt);
 }
 
-void ConductanceBasedStep(Session& s, double dVdtOld) {
-  const NeuronProperties& P = s.NP;
-  NeuronState& S = s.NV;
-  ProceduralState& p = s.proc;
-  const RunGlobals& run = s.run;
+void ConductanceBasedStep(const RunContext& c, double dVdtOld) {
+  const NeuronProperties& P = c.NP;
+  NeuronState& S = c.run.NV;
+  ProceduralState& p = c.run.proc;
+  const Protocol& run = c.protocol;
   const double dt = run.dt;
 
   p.INaR = p.INA = p.IK = p.IKM = p.IKA = p.IKD = p.ICaH = p.ICaT = 0;
   p.IKCa = p.IH = p.IAHP = p.IBst = p.INaP = 0;
-  const Family family = p.dispatch.family;
+  const Family family = c.dispatch.family;
   double Iactive = 0;
   double EL = P.VL;
   if (family == Family::Passive) {
     EL = P.Vrest;  // a passive membrane rests where it is put
   } else if (family != Family::Unknown) {
-    Iactive = ActiveCurrents(s);
+    Iactive = ActiveCurrents(c);
   }
   S.Isum = -Iactive - (S.V - EL) * P.gL * (1.0 - P.IfBlockPass);
-  const double Iinj = InjectedCurrent(s);  // may move du_Reset (meanders)
-  S.Isum += Iinj + run.du_Reset;
+  const double Iinj = InjectedCurrent(c);  // may move du_Reset (meanders)
+  S.Isum += Iinj + c.run.du_Reset;
 
   // Added current, conductance reversing at VK, and the NMDA-like term.
   const double dV = S.V - P.Vrest;
   const double Iin = run.uu - run.ss * (S.V - P.VK) - run.tt * dV * dV;
   p.Iin = Iin;
 
-  switch (p.dispatch.order) {
+  switch (c.dispatch.order) {
     case Compartments::OnePoint:
       S.V += dt * ((S.Isum + Iin) / P.Cm);
       break;
@@ -85,7 +85,7 @@ void ConductanceBasedStep(Session& s, double dVdtOld) {
       break;
   }
 
-  if (P.If_I_V_or_g == 1 || P.If_I_V_or_g == 3) S.V = ClampCommand(s, run.t);
+  if (P.If_I_V_or_g == 1 || P.If_I_V_or_g == 3) S.V = ClampCommand(c, c.run.t);
   S.dVdt = (S.V - S.Vold) / dt;
   S.d2Vdt2 = (S.dVdt - dVdtOld) / dt;
   S.PSC = (Iin + S.Isum) * P.Square * 1e9;
@@ -93,31 +93,30 @@ void ConductanceBasedStep(Session& s, double dVdtOld) {
 
 }  // namespace
 
-void StepProcedural(Session& s) {
-  if (!s.proc.dispatch.resolved) ResolveDispatch(s);
-  NeuronState& S = s.NV;
+void StepProcedural(const RunContext& c) {
+  NeuronState& S = c.run.NV;
   S.Vold = S.V;
   const double dVdtOld = S.dVdt;
-  if (s.NP.ThrModel == 1) {
-    ThresholdModelStep(s);
-  } else if (s.NP.LIF_model == 1) {
-    LIFStep(s);
+  if (c.NP.ThrModel == 1) {
+    ThresholdModelStep(c);
+  } else if (c.NP.LIF_model == 1) {
+    LIFStep(c);
   } else {
-    ConductanceBasedStep(s, dVdtOld);
+    ConductanceBasedStep(c, dVdtOld);
   }
 }
 
-void StepLIF(Session& s, int32_t code, double& V, double& dVdt) {
-  const NeuronProperties& P = s.NP;
-  const RunGlobals& run = s.run;
+void StepLIF(const RunContext& c, int32_t code, double& V, double& dVdt) {
+  const NeuronProperties& P = c.NP;
+  const Protocol& run = c.protocol;
   if (code == 2) V = P.Vreset;
   const double Iin = run.uu - run.ss * (V - P.VK);
-  s.proc.Iin = Iin;
-  const double I = Iin - (V - P.VL) * P.gL + InjectedCurrent(s);
+  c.run.proc.Iin = Iin;
+  const double I = Iin - (V - P.VL) * P.gL + InjectedCurrent(c);
   dVdt = 0;
-  const double tSpike = s.NV.tSpike;
+  const double tSpike = c.run.NV.tSpike;
   // Integrates outside the absolute refractory time, and before any spike.
-  if (run.t > tSpike + P.tau_abs || std::abs(tSpike) < 0.001) {
+  if (c.run.t > tSpike + P.tau_abs || std::abs(tSpike) < 0.001) {
     dVdt = I / P.Cm;
     V += run.dt * dVdt;
   }

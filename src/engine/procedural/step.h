@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "core/run_context.h"
 #include "core/session.h"
 
 namespace hhlab {
@@ -13,10 +14,13 @@ namespace hhlab {
 // voltage clamp and conductance read-out replace V by ClampCommand(t)).
 // Callers set t = iStep dt and the inputs before each call. gSum is not
 // updated (ConductanceSum does that).
+void StepProcedural(const RunContext& c);
+// The same on the session's record, protocol and state (resolving the
+// dispatch first if no preparation has).
 void StepProcedural(Session& s);
 
 // Integrate-and-fire step: code 2 resets V to Vreset; inside the absolute
 // refractory time tau_abs after tSpike V stays and dVdt is 0.
-void StepLIF(Session& s, int32_t code, double& V, double& dVdt);
+void StepLIF(const RunContext& c, int32_t code, double& V, double& dVdt);
 
 }  // namespace hhlab

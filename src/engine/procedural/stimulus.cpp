@@ -13,13 +13,13 @@ namespace {
 
 // Last pulse index of a train: pulses k = 0..10.
 constexpr double kLastPulse = 10;
-// A train is a Freq_Iind > 0 with a window shorter than this (s).
+// A train is a Freq_Iind > 0 with a window shorter than this (c).
 constexpr double kTrainMaxWidth = 0.005;
 
-bool IsPulseTrain(const RunGlobals& run) { return run.Freq_Iind > 0 && run.t_Iind < kTrainMaxWidth; }
+bool IsPulseTrain(const Protocol& run) { return run.Freq_Iind > 0 && run.t_Iind < kTrainMaxWidth; }
 
 // Inside pulse k = trunc(d Freq) of a train started at d = 0.
-bool InsidePulse(const RunGlobals& run, double d) {
+bool InsidePulse(const Protocol& run, double d) {
   const double k = std::trunc(d * run.Freq_Iind);
   const double tk = k / run.Freq_Iind;
   return tk < d && d < tk + run.t_Iind && k <= kLastPulse;
@@ -30,41 +30,41 @@ bool IsMultiple(double q) { return std::trunc(q) == q; }
 
 }  // namespace
 
-double InjectedCurrent(Session& s) {
-  const RunGlobals& run = s.run;
-  const double toDensity = s.NP.Square * 1e9;  // pA -> mA/cm^2
-  const double d = run.t - run.t_IindShift;
+double InjectedCurrent(const RunContext& c) {
+  const Protocol& run = c.protocol;
+  const double toDensity = c.NP.Square * 1e9;  // pA -> mA/cm^2
+  const double d = c.run.t - run.t_IindShift;
   double result = 0;
   if (0 < d && d <= run.t_Iind) {
     const double A =
         run.Freq_Iind != 0 ? run.Iind * std::sin(2 * std::numbers::pi * run.Freq_Iind * d) : run.Iind;
     double noise = 0;
-    if (s.settings.noise == NoiseKind::Current) NoisyCurrent(s, noise, 0, Abs(run.Iind));
+    if (c.protocol.noise == NoiseKind::Current) NoisyCurrent(c, noise, 0, Abs(run.Iind));
     result = (A + noise) / toDensity;
   }
   if (IsPulseTrain(run)) result = InsidePulse(run, d) ? run.Iind / toDensity : 0.0;
-  MeanderPulse(s);
+  MeanderPulse(c);
   return result;
 }
 
-double ClampCommand(const Session& s, double time) {
-  const RunGlobals& run = s.run;
-  const double Vrest = s.NP.Vrest;
-  if (s.settings.VhEqVexp) {
+double ClampCommand(const RunContext& c, double time) {
+  const Protocol& run = c.protocol;
+  const double Vrest = c.NP.Vrest;
+  if (c.protocol.VhEqVexp) {
     // The recorded voltage is the command; the row stays inside the sample.
-    const int col = s.samples.Smpl;
+    const int col = c.protocol.Smpl;
     if (col < 0 || col >= kSampleCols) return Vrest;
     const double q = std::trunc(time / run.dt);
     const int row = q >= 0 ? static_cast<int>(Min(q, kSampleRows - 1)) : 0;  // NaN -> 0
-    return s.samples.at(row, col) / 1000;
+    return c.inputs.samples.at(row, col) / 1000;
   }
   if (IsPulseTrain(run)) return InsidePulse(run, time) ? run.Vh : Vrest;
   return run.t_IindShift <= time && time <= run.t_IindShift + run.t_Iind ? run.Vh : Vrest;
 }
 
-void MeanderPulse(Session& s) {
-  const Settings& set = s.settings;
-  RunGlobals& run = s.run;
+void MeanderPulse(const RunContext& c) {
+  const Protocol& set = c.protocol;
+  const Protocol& run = c.protocol;
   if (set.reset != ResetKind::MeandersExceptApexes && set.reset != ResetKind::Meanders) return;
   if (!(run.FC_freq > 0)) return;
   const double A = -set.du_ResetField / 1000;  // mA/cm^2
@@ -73,9 +73,9 @@ void MeanderPulse(Session& s) {
   // A period shorter than one step (or no time step) gives no meander.
   if (!(period >= 1) || !std::isfinite(period)) return;
 
-  const double i = run.iStep;
-  const double V = s.NV.V, Vold = s.NV.Vold;
-  double& du = run.du_Reset;
+  const double i = c.run.iStep;
+  const double V = c.run.NV.V, Vold = c.run.NV.Vold;
+  double& du = c.run.du_Reset;
   if (IsMultiple(i / period)) {
     du = A;
   } else if (IsMultiple((i - M) / period)) {
@@ -84,7 +84,7 @@ void MeanderPulse(Session& s) {
     du = 0;
   }
   if (set.reset == ResetKind::MeandersExceptApexes) {
-    const double L = s.meas.WidthLevel / 1000;
+    const double L = c.run.meas.WidthLevel / 1000;
     if (V > Max(L, Vold)) {
       if (Vold >= L) {
         du = 0;

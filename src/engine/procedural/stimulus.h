@@ -2,6 +2,7 @@
 // voltage-clamp command and the meander pulses of the firing clamp.
 #pragma once
 
+#include "core/run_context.h"
 #include "core/session.h"
 
 namespace hhlab {
@@ -12,17 +13,20 @@ namespace hhlab {
 // A pulse train instead when Freq_Iind > 0 and t_Iind < 5 ms: pulses of
 // t_Iind at Freq_Iind from t_IindShift, eleven at most. Also updates du_Reset
 // through MeanderPulse.
+double InjectedCurrent(const RunContext& c);
 double InjectedCurrent(Session& s);
 
-// Clamp command (V) at time (s): the recorded sample (mV) when "Vh=Vexp" is
+// Clamp command (V) at time (c): the recorded sample (mV) when "Vh=Vexp" is
 // ticked; Vh during the input window or the pulses of a train (counted from
 // time 0); Vrest otherwise.
+double ClampCommand(const RunContext& c, double time);
 double ClampCommand(const Session& s, double time);
 
 // In the two meander reset modes with "Freq. hold" > 0: a current step of
 // -du_Reset field at every period, reversed 1 ms later, cut when V falls
 // below the Vmin field; "Meanders except apexes" also trims it at the
 // WidthLevel crossing. Writes du_Reset.
+void MeanderPulse(const RunContext& c);
 void MeanderPulse(Session& s);
 
 }  // namespace hhlab

@@ -80,14 +80,14 @@ std::optional<ThresholdTable> ReadThresholdTable(const Session& s) {
 
 void LoadThresholdTable(Session& s) {
   if (std::optional<ThresholdTable> t = ReadThresholdTable(s)) {
-    s.thr.ThrTable = t->values;
-    s.thr.ThrTableStep = t->step;
+    s.inputs().thr.ThrTable = t->values;
+    s.inputs().thr.ThrTableStep = t->step;
   }
 }
 
-double VThOfdVdt(const Session& s, double dVdt) {
-  const auto& T = s.thr.ThrTable;
-  const double step = s.thr.ThrTableStep;
+double VThOfdVdt(const ThresholdTables& thr, double dVdt) {
+  const auto& T = thr.ThrTable;
+  const double step = thr.ThrTableStep;
   const double q = std::sqrt(Max(dVdt, 0) / step);
   double r;
   if (!(step > 0) || !(q >= 1)) {
@@ -102,16 +102,16 @@ double VThOfdVdt(const Session& s, double dVdt) {
   return r / 1000;
 }
 
-double ThresholdValue(const Session& s, double tSinceSpike, double shift, double dVdt) {
+double ThresholdValue(const RunContext& c, double tSinceSpike, double shift, double dVdt) {
   (void)tSinceSpike;
   if (dVdt < 1e-8) return 0.1;  // no threshold while the voltage is not rising
-  if (s.settings.FixThreshold) return shift + s.settings.FixThresholdValue / 1000;
-  if (s.NP.FixThr > 0) return s.NP.FixThr;
+  if (c.protocol.FixThreshold) return shift + c.protocol.FixThresholdValue / 1000;
+  if (c.NP.FixThr > 0) return c.NP.FixThr;
   const double b = Max(dVdt, 1e-5);
-  const Family family = s.proc.dispatch.family;
+  const Family family = c.dispatch.family;
   // Chow and Lyle read their table once one has been loaded.
-  if ((family == Family::Chow || family == Family::Lyle) && s.thr.ThrTableStep > 0)
-    return shift + VThOfdVdt(s, b);
+  if ((family == Family::Chow || family == Family::Lyle) && c.inputs.thr.ThrTableStep > 0)
+    return shift + VThOfdVdt(c.inputs.thr, b);
   return (1000 * shift + ExpClamp(0.457625 * std::log(b) + 1.96531) + 7.52) / 1000;
 }
 

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "core/run_context.h"
 #include "core/session.h"
 #include "core/threshold_tables.h"
 
@@ -37,6 +38,7 @@ void LoadThresholdTable(Session& s);
 // Threshold (V) at dVdt (V/s) by interpolation in the squared abscissa of
 // ThrTable; the end values outside it. Needs ThrTableStep > 0 (otherwise the
 // table's first value).
+double VThOfdVdt(const ThresholdTables& thr, double dVdt);
 double VThOfdVdt(const Session& s, double dVdt);
 
 // Threshold above Vrest (V) at the rate of rise dVdt (V/s): 0.1 V while V is
@@ -45,6 +47,7 @@ double VThOfdVdt(const Session& s, double dVdt);
 // otherwise the generic power law 7.52 + e^1.96531 dVdt^0.457625 mV above the
 // shift (V).
 // tSinceSpike (s) is not used.
+double ThresholdValue(const RunContext& c, double tSinceSpike, double shift, double dVdt);
 double ThresholdValue(const Session& s, double tSinceSpike, double shift, double dVdt);
 
 }  // namespace hhlab

@@ -3,11 +3,11 @@
 #include <cmath>
 
 #include "core/family.h"
-#include "engine/object/channel_ahp.h"
-#include "engine/object/channels_chow.h"
-#include "engine/object/channels_destexhe.h"
-#include "engine/object/channels_lyle.h"
-#include "engine/object/channels_migliore.h"
+#include "engine/kinetics/ahp.h"
+#include "engine/kinetics/chow.h"
+#include "engine/kinetics/destexhe.h"
+#include "engine/kinetics/lyle.h"
+#include "engine/kinetics/migliore.h"
 #include "engine/procedural/kinetics_generic.h"
 #include "engine/procedural/stimulus.h"
 
@@ -20,9 +20,9 @@ constexpr double kSpikeHoldV = -0.04;
 
 // Spike template: voltage and gates held at their spike values; the slow
 // gates take their once-per-spike increments in the first step.
-void SpikeTemplate(const Session& s, ThrStateRec& S, double& dVdt, double& d2Vdt2, double tSinceSpike) {
-  const NeuronProperties& P = s.NP;
-  S.V = s.proc.dispatch.family == Family::Passive ? P.Vreset : kSpikeHoldV;
+void SpikeTemplate(const RunContext& c, ThrStateRec& S, double& dVdt, double& d2Vdt2, double tSinceSpike) {
+  const NeuronProperties& P = c.NP;
+  S.V = c.dispatch.family == Family::Passive ? P.Vreset : kSpikeHoldV;
   S.VatE = P.Vrest;
   dVdt = 0;
   d2Vdt2 = 0;
@@ -32,7 +32,7 @@ void SpikeTemplate(const Session& s, ThrStateRec& S, double& dVdt, double& d2Vdt
   S.lA = P.lA_AP;
   S.mH = P.mH_AP;
   S.xD = P.xD_AP;
-  if (std::nearbyint(tSinceSpike / s.run.dt) == 1) {
+  if (std::nearbyint(tSinceSpike / c.protocol.dt) == 1) {
     S.wAHP += 0.0177 * (1 - S.wAHP);
     S.nM += 0.175 * (1 - S.nM);
     S.yD -= 0.3 * S.yD;
@@ -61,16 +61,16 @@ struct GateStep {
 
 }  // namespace
 
-void StepThresholdModel(Session& s, ThrStateRec& S, double& dVdt, double& d2Vdt2, double tSinceSpike) {
-  const NeuronProperties& P = s.NP;
-  const double dt = s.run.dt;
+void StepThresholdModel(const RunContext& c, ThrStateRec& S, double& dVdt, double& d2Vdt2, double tSinceSpike) {
+  const NeuronProperties& P = c.NP;
+  const double dt = c.protocol.dt;
   const double dVdtOld = dVdt;
   if (tSinceSpike <= P.dT_AP) {
-    SpikeTemplate(s, S, dVdt, d2Vdt2, tSinceSpike);
+    SpikeTemplate(c, S, dVdt, d2Vdt2, tSinceSpike);
     return;
   }
 
-  const Family family = s.proc.dispatch.family;
+  const Family family = c.dispatch.family;
   const double x = S.V * 1000.0;
   const double z = P.FoverRT;
   GateStep nn, yK, nA, lA, xD, yD, mH, nM;
@@ -104,7 +104,7 @@ void StepThresholdModel(Session& s, ThrStateRec& S, double& dVdt, double& d2Vdt2
   GateStep wAHP;
   wAHP.Set(AHPRates(x));
 
-  const bool first = s.run.iStep == 1 && s.NV.phase != kPhaseSpike;
+  const bool first = c.run.iStep == 1 && c.run.NV.phase != kPhaseSpike;
   nn.Apply(S.nn, dt, first);
   yK.Apply(S.yK, dt, first);
   nA.Apply(S.nA, dt, first);
@@ -115,10 +115,10 @@ void StepThresholdModel(Session& s, ThrStateRec& S, double& dVdt, double& d2Vdt2
   wAHP.Apply(S.wAHP, dt, first);
   nM.Apply(S.nM, dt, first);
 
-  const RunGlobals& run = s.run;
+  const Protocol& run = c.protocol;
   const double V = S.V;
   const double Iin = run.uu - run.ss * (V - P.VK);
-  s.proc.Iin = Iin;
+  c.run.proc.Iin = Iin;
 
   const bool lyle = family == Family::Lyle;
   double K = lyle ? S.nn * S.yK : family == Family::Migliore ? S.nn : IntPower(4, S.nn);
@@ -127,11 +127,11 @@ void StepThresholdModel(Session& s, ThrStateRec& S, double& dVdt, double& d2Vdt2
   const double KD = lyle ? IntPower(4, S.xD * S.yD) : 0.0;
   const double KM = (lyle ? S.nM * S.nM : S.nM) * (1.0 - P.IfBlockKM);
 
-  const double I = InjectedCurrent(s) + Iin - P.gL * (V - P.VL) - P.gK * K * (V - P.VKdr) -
+  const double I = InjectedCurrent(c) + Iin - P.gL * (V - P.VL) - P.gK * K * (V - P.VKdr) -
                    P.gKA * KA * (V - P.VK) - P.gH * S.mH * (V - P.VH) - P.gKD * KD * (V - P.VKD) -
                    P.gAHP * S.wAHP * (V - P.VK) - P.gKM * KM * (V - P.VKM);
 
-  switch (s.proc.dispatch.order) {
+  switch (c.dispatch.order) {
     case Compartments::OnePoint:
       dVdt = I / P.Cm;
       S.V = V + dt * dVdt;
@@ -153,21 +153,21 @@ void StepThresholdModel(Session& s, ThrStateRec& S, double& dVdt, double& d2Vdt2
   d2Vdt2 = (dVdt - dVdtOld) / dt;
 }
 
-void SensitivityStep(const Session& s, int32_t code, double& x, double& y, double b, double c, double d,
+void SensitivityStep(const RunContext& ctx, int32_t code, double& x, double& y, double b, double c, double d,
                      double e, double f) {
-  if (s.run.iStep < 2 || code == 2) {
+  if (ctx.run.iStep < 2 || code == 2) {
     x = 0;
     y = 0;
     return;
   }
-  const double h = s.run.dt / s.NP.Cm;
+  const double h = ctx.protocol.dt / ctx.NP.Cm;
   const double r = -(d * (c + b) + e);
   y += h * (r * y - b * b * d * f);
   x += h * (r * x - d * b * f);
 }
 
-void SensitivityDecay(const Session& s, double& p, double a, double b, double c) {
-  p -= s.run.dt / s.NP.Cm * c * b * a;
+void SensitivityDecay(const RunContext& ctx, double& p, double a, double b, double c) {
+  p -= ctx.protocol.dt / ctx.NP.Cm * c * b * a;
 }
 
 }  // namespace hhlab

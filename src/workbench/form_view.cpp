@@ -1,4 +1,4 @@
-#include "io/form_view.h"
+#include "workbench/form_view.h"
 
 #include <algorithm>
 
@@ -68,8 +68,8 @@ FormView CorrespondParametersToTheForm(const Session& s) {
   v.I_KATicked = P.IfBlockKA == 1;
   v.I_PassTicked = P.IfBlockPass == 1;
 
-  const int32_t nSmpls = s.samples.NSmpls;
-  v.smplTicked = s.samples.Smpl;
+  const int32_t nSmpls = s.inputs().samples.NSmpls;
+  v.smplTicked = s.inputs().samples.Smpl;
   for (int k = 0; k <= 20; ++k) {
     v.secondSampleMenuEnabled[k] = k <= nSmpls;
     v.firstSampleMenuEnabled[k] = !(nSmpls != 0 && k >= 2 && k <= 4 && nSmpls < k);

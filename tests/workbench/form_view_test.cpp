@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "io/defaults.h"
-#include "io/form_view.h"
+#include "workbench/form_view.h"
 
 namespace hhlab {
 namespace {

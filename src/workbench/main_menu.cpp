@@ -1,4 +1,4 @@
-#include "io/main_menu.h"
+#include "workbench/main_menu.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "fit/session_start.h"
+#include "workbench/session_start.h"
 
 #include "fit/fit_table.h"
 #include "io/defaults.h"

@@ -1,4 +1,4 @@
-#include "io/field_input.h"
+#include "workbench/field_input.h"
 
 #include <cmath>
 #include <string>

@@ -3,9 +3,9 @@
 
 #include "core/error.h"
 #include "io/defaults.h"
-#include "io/field_input.h"
-#include "io/form_view.h"
-#include "io/main_menu.h"
+#include "workbench/field_input.h"
+#include "workbench/form_view.h"
+#include "workbench/main_menu.h"
 
 namespace hhlab {
 namespace {

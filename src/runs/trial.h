@@ -1,0 +1,75 @@
+// One trial: a prepared neuron run stepped through a protocol on either
+// engine, with its spike measurement, its deviation from the recorded sample
+// and the traces asked for, returned as a value. The front ends (RunClamp)
+// and the analyses (sweeps, maps, ensembles) are built on it; it never sees a
+// Session.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "core/inputs.h"
+#include "core/model.h"
+#include "core/neuron_run.h"
+#include "core/observer.h"
+#include "core/protocol.h"
+#include "core/recordables.h"
+
+namespace hhlab {
+
+enum class Engine : int32_t {
+  Object,      // the neuron and channel classes (the run driver's engine)
+  Procedural,  // the procedural step
+};
+
+// What a trial does when its observer asks it to stop.
+enum class OnStop {
+  EndEarly,  // end at once: RunTrial throws Stopped (core/stopped.h)
+  Complete,  // run every step: a fit ends only between its iterations
+};
+
+struct TrialRequest {
+  Engine engine = Engine::Object;
+  OnStop onStop = OnStop::EndEarly;
+  // Recordables (indices into Recordables()) sampled every traceEvery steps,
+  // from step traceEvery on; none by default.
+  std::vector<int> traces;
+  int32_t traceEvery = 1;
+};
+
+struct TrialResult {
+  double RmsDev = 0;    // deviation of the model from the sample (Protocol::Smpl)
+  Measurement meas;     // spike registers at the end: nSpikes, Freq, ISI, Vpeak, WidthAP, ...
+  double Vrest = 0;     // V, resting potential of the prepared record
+  int32_t steps = 0;    // steps run
+  std::vector<double> t;                    // s, times of the trace samples
+  std::vector<std::vector<double>> traces;  // one per requested recordable, in request order
+};
+
+// What a front end does at every step besides the measures (drawing,
+// writing): called after the neuron step and the comparison value, before the
+// spike measurement. draw and write tick every n_Draw and n_Write steps.
+class TrialMonitor {
+ public:
+  virtual ~TrialMonitor() = default;
+  virtual void Step(const RecordView& v, bool draw, bool write) = 0;
+};
+
+// The run at rest for the protocol: the procedural preparation (resting state,
+// derived leak parameters in m.NP, clock and registers cleared). A sweep
+// prepares once and copies the run to every point.
+void PrepareTrial(Model& m, const Protocol& p, const Inputs& in, NeuronRun& run);
+
+// Steps the prepared run from its present step to p.NSteps (one step at
+// least): the stimulus of p, the engine of the request, the comparison value
+// Vmod and the deviation from the sample, the spike measurement, observer.Poll()
+// once per step. run keeps the state at the end (the object engine's neuron
+// state is copied into run.NV after every step, before the measurement).
+// Throws an input Error when m cannot be run (CheckRunnable), a numeric Error
+// at the first step whose state is not finite (finite_state.h) or when the
+// deviation is not, and Stopped when the observer stops it (OnStop::EndEarly);
+// run then holds the state where it ended.
+TrialResult RunTrial(const Model& m, const Protocol& p, const Inputs& in, NeuronRun& run, const TrialRequest& req,
+                     RunObserver& observer, TrialMonitor* monitor = nullptr);
+
+}  // namespace hhlab

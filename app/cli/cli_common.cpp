@@ -62,7 +62,7 @@ bool NoisyAnywhere(const Session& s) {
 
 }  // namespace
 
-void AddLoadOptions(CLI::App& cmd, LoadOptions& o) {
+void AddLoadOptions(CLI::App& cmd, LoadOptions& o, bool noiseKind) {
   cmd.add_option("-p,--params", o.paramFile,
                  "Parameter file (*.id) to load; without it the built-in configuration is used");
   cmd.add_option("--set", o.sets,
@@ -78,6 +78,7 @@ void AddLoadOptions(CLI::App& cmd, LoadOptions& o) {
   // Without the check a negative seed would wrap around into a large unsigned one.
   cmd.add_option("--seed", o.seed, "Seed of the random numbers (noise), 0 or more; recorded in --json, --log and saved files")
       ->check(CLI::NonNegativeNumber);
+  if (!noiseKind) return;
   cmd.add_option("--noise", o.noise,
                  "Which input carries the noise: \"current\" adds noise of NoiseToSignal x |Iind| to the injected "
                  "current (give NoiseToSignal with --set or in the file); \"conductance\" (the default) leaves the "

@@ -26,7 +26,9 @@ struct LoadOptions {
 // "conductance" or "current", the command line's names of the noise list.
 const char* NoiseName(NoiseKind kind);
 
-void AddLoadOptions(CLI::App& cmd, LoadOptions& o);
+// noiseKind: whether the command takes --noise KIND (the sweeps use --noise
+// for a noise of their own).
+void AddLoadOptions(CLI::App& cmd, LoadOptions& o, bool noiseKind = true);
 
 // Program start, then the file, the --set assignments and the sample choice.
 // Format problems of the file are errors here, before anything runs.

@@ -19,7 +19,7 @@ double Now() {
 }  // namespace
 
 void AddSweepOptions(CLI::App& cmd, SweepCommandOptions& o, double defaultStep) {
-  AddLoadOptions(cmd, o.load);
+  AddLoadOptions(cmd, o.load, /*noiseKind=*/false);
   o.step = defaultStep;
   cmd.add_option("--max", o.max, "Largest current of the sweep, pA (Iind_max; default 400)");
   cmd.add_option("--step", o.step, "Step of the current, pA (default " + FormatFixed(defaultStep, 0, 0) + ")");

@@ -1,10 +1,15 @@
 #include "analyses/adaptation_curve.h"
 
+#include <utility>
+
 #include "analyses/trial_frame.h"
 #include "core/neuron_state.h"
 #include "engine/procedural/prepare_run.h"
 #include "engine/procedural/step.h"
 #include "io/column_file.h"
+#include "core/run_context.h"
+#include "core/session_run.h"
+#include "runs/measure_spikes.h"
 #include "runs/run_clamp.h"
 
 namespace hhlab {
@@ -18,12 +23,12 @@ constexpr double kNoInterval = 1e6;
 
 }  // namespace
 
-void RecordInterval(Session& s, int32_t& flag, SpikeIntervals& tSpikes) {
-  Measurement& m = s.meas;
-  NeuronState& S = s.NV;
-  const int32_t iStep = s.run.iStep;
+void RecordInterval(const NeuronProperties& P, NeuronRun& run, int32_t& flag, SpikeIntervals& tSpikes) {
+  Measurement& m = run.meas;
+  NeuronState& S = run.NV;
+  const int32_t iStep = run.iStep;
   m.Freq = m.Freq * (iStep - 1) / iStep;
-  DetectSpike(s, S.tSpike, flag, S.V, S.dVdt, S.d2Vdt2, s.NP.Vrest + S.VT);
+  DetectSpike(P, run, S.tSpike, flag, S.V, S.dVdt, S.d2Vdt2, P.Vrest + S.VT);
   if (flag != kPhaseSpike) return;
   ++m.nSpikes;
   const auto n = static_cast<size_t>(m.nSpikes);
@@ -31,32 +36,43 @@ void RecordInterval(Session& s, int32_t& flag, SpikeIntervals& tSpikes) {
   // The step time, less the first spike's time and the intervals before:
   // the interval since the previous spike.
   double& entry = tSpikes[n - 1];
-  entry = s.run.t;
+  entry = run.t;
   for (size_t j = 0; j + 1 < n; ++j) entry -= tSpikes[j];
 }
 
 bool RunAdaptationTrial(Session& w, AdaptationPoint& out) {
-  RunGlobals& r = w.run;
   w.RecomputeSteps();
+  // The worker's session at rest for this point; the trial then steps a run
+  // of its own, so no step copies the session's state.
   PrepareRun(w);
+  const Model model = ModelOf(w);
+  const Protocol protocol = ProtocolOf(w);
+  NeuronRun run = RunOf(w);
+  const RunContext c(model, protocol, std::as_const(w).inputs(), run);
   int32_t flag = kPhaseIdle;
-  w.meas.nSpikes = 0;
+  run.meas.nSpikes = 0;
   SpikeIntervals tSpikes{};
-  r.iStep = 0;
+  run.iStep = 0;
   RunObserver& observer = w.observer();
-  out.Iind = r.Iind;
-  while (r.iStep < r.NSteps) {
-    ++r.iStep;
-    r.t = r.iStep * r.dt;
-    StepProcedural(w);
-    RecordInterval(w, flag, tSpikes);
-    if (w.NV.V > kVmax || w.NV.V < kVmin) break;
-    if (!observer.Poll()) return false;
+  out.Iind = w.run.Iind;
+  bool completed = true;
+  while (run.iStep < protocol.NSteps) {
+    ++run.iStep;
+    run.t = run.iStep * run.dt;
+    StepProcedural(c);
+    RecordInterval(model.NP, run, flag, tSpikes);
+    if (run.NV.V > kVmax || run.NV.V < kVmin) break;
+    if (!observer.Poll()) {
+      completed = false;
+      break;
+    }
   }
+  KeepRun(w, run);
+  if (!completed) return false;
   for (double& interval : tSpikes)
     if (!(interval > 0)) interval = kNoInterval;
   for (size_t k = 0; k < out.invISI.size(); ++k) out.invISI[k] = 1 / tSpikes[k + 1];
-  out.nSpikes = w.meas.nSpikes;
+  out.nSpikes = run.meas.nSpikes;
   return true;
 }
 

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "analyses/trial_sweep.h"
+#include "core/neuron_properties.h"
+#include "core/neuron_run.h"
 #include "core/session.h"
 
 namespace hhlab {
@@ -47,9 +49,9 @@ AdaptationCurve RunAdaptationCurve(Session& s, const SweepOptions& o = {});
 
 // The per-step spike bookkeeping of an adaptation trial after a procedural
 // step: the running-mean rate, spike detection on NV with the spike phase
-// `flag` (kept by the caller), and at a detected spike its count and, for
+// `flag` (kept by the caller) on the run, and at a detected spike its count and, for
 // the first ten, the step time turned into an interval in `tSpikes`.
-void RecordInterval(Session& s, int32_t& flag, SpikeIntervals& tSpikes);
+void RecordInterval(const NeuronProperties& P, NeuronRun& run, int32_t& flag, SpikeIntervals& tSpikes);
 
 // One trial at the worker's Iind, from rest, t_end long (ended early when V
 // leaves [-0.15, 0.15] V). False when a stop ended it early.

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <memory>
+#include <utility>
 
 #include "analyses/trial_frame.h"
 #include "core/error.h"
@@ -12,6 +13,9 @@
 #include "engine/procedural/prepare_run.h"
 #include "engine/procedural/stimulus.h"
 #include "io/column_file.h"
+#include "core/run_context.h"
+#include "core/session_run.h"
+#include "runs/measure_spikes.h"
 #include "runs/run_clamp.h"
 
 namespace hhlab {
@@ -28,41 +32,55 @@ constexpr double kShortestISI = 1e-6;
 }  // namespace
 
 bool RunFITrial(Session& w, double sgm_V, FIPoint& out) {
-  RunGlobals& r = w.run;
-  Measurement& m = w.meas;
-  const NeuronProperties& P = w.NP;
   w.RecomputeSteps();
+  // The worker's session at rest for this point; the trial then steps a run
+  // of its own, so no step copies the session's state.
   PrepareRun(w);
+  const Model model = ModelOf(w);
+  const Protocol protocol = ProtocolOf(w);
+  const Inputs& inputs = std::as_const(w).inputs();
+  NeuronRun run = RunOf(w);
+  const RunContext c(model, protocol, inputs, run);
+  const NeuronProperties& P = model.NP;
+  Measurement& m = run.meas;
   m.nSpikes = 0;
-  std::unique_ptr<TNeuron> nrn = CreateNrn(w.NP, w);
+  std::unique_ptr<TNeuron> nrn = CreateNrn(P, run, inputs);
   nrn->Init();
   int32_t phase = kPhaseIdle;
-  r.iStep = 0;
+  run.iStep = 0;
 
   // White-noise current whose membrane-filtered voltage has the standard
   // deviation sgm_V: sqrt(2 tau_m / dt) (Cm / tau_m) sgm_V xi, mA/cm^2.
   const bool noise = w.settings.IfNoise;
-  const double noiseScale = std::sqrt(2 * P.tau_m / r.dt) * (P.Cm / P.tau_m) * sgm_V;
+  const double noiseScale = std::sqrt(2 * P.tau_m / run.dt) * (P.Cm / P.tau_m) * sgm_V;
+  double uu = protocol.uu;
   RunObserver& observer = w.observer();
-  out.Iind = r.Iind;
-  while (r.iStep < r.NSteps) {
-    ++r.iStep;
-    r.t = r.iStep * r.dt;
-    if (noise) r.uu = noiseScale * w.StandardNormal();
-    const double Iinj = InjectedCurrent(w) + r.du_Reset;  // InjectedCurrent may move du_Reset
-    nrn->Step(r.uu, r.ss, 0, 0, r.tt, Iinj, ClampCommand(w, r.t));
-    w.NV = nrn->S;
-    MeasureSpikes(w, nrn->S, phase);
+  out.Iind = protocol.Iind;
+  bool completed = true;
+  while (run.iStep < protocol.NSteps) {
+    ++run.iStep;
+    run.t = run.iStep * run.dt;
+    if (noise) uu = noiseScale * run.random.StandardNormal();
+    const double Iinj = InjectedCurrent(c) + run.du_Reset;  // InjectedCurrent may move du_Reset
+    nrn->Step(uu, protocol.ss, 0, 0, protocol.tt, Iinj, ClampCommand(c, run.t));
+    run.NV = nrn->S;
+    MeasureSpikes(P, run, nrn->S, phase);
     // Without noise the register holds the last interval's rate; the running
     // mean keeps scaling it down after the last spike.
     if (phase == kPhaseSpike && !noise) m.Freq = RecipAbove(m.ISI, kShortestISI);
-    const double V = w.NV.V;
-    if (V > kVmax || V < kVmin || (m.nSpikes == 0 && r.t > kSilentAfter)) {
+    const double V = run.NV.V;
+    if (V > kVmax || V < kVmin || (m.nSpikes == 0 && run.t > kSilentAfter)) {
       m.Freq = 0;
       break;
     }
-    if (!observer.Poll()) return false;
+    if (!observer.Poll()) {
+      completed = false;
+      break;
+    }
   }
+  KeepRun(w, run);
+  w.run.uu = uu;  // the last noise sample stays, as after any noisy run
+  if (!completed) return false;
   out.Freq = m.Freq;
   out.nSpikes = m.nSpikes;
   return true;

@@ -14,7 +14,7 @@ void ResetTrialWorker(Session& worker, const Session& pristine, uint64_t pointSe
   worker.run = pristine.run;
   worker.meas = pristine.meas;
   worker.proc = pristine.proc;
-  worker.thr = pristine.thr;
+  worker.dispatch = pristine.dispatch;
   worker.settings = pristine.settings;
   worker.Seed(pointSeed);
 }

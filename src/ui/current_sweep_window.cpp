@@ -61,7 +61,7 @@ CurrentSweepWindow::CurrentSweepWindow(Session& s, const QString& name, const QS
   progress_->setValue(0);
   progress_->setTextVisible(true);
   status_ = new QLabel;
-  status_->setObjectName("status");
+  status_->setObjectName("sweepStatus");
   status_->setWordWrap(true);
   side->addWidget(progress_);
   side->addWidget(status_);

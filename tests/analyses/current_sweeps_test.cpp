@@ -16,7 +16,7 @@
 #include "analyses/trial_frame.h"
 #include "analyses/trial_worker.h"
 #include "core/error.h"
-#include "fit/session_start.h"
+#include "workbench/session_start.h"
 #include "io/load_sequence.h"
 #include "support/temp_dir.h"
 
@@ -203,19 +203,20 @@ TEST(AdaptationCurve, IntervalsOfTheFirstSpikesAndZerosForTheMissingOnes) {
 }
 
 TEST(AdaptationCurve, RecordIntervalKeepsTheFirstTimeThenIntervals) {
-  Session s;
-  s.SetDt(1e-4);
+  const NeuronProperties P;
+  NeuronRun s;
+  s.dt = 1e-4;
   s.meas.SpikeLevel = -30;
   SpikeIntervals t{};
   int32_t flag = 0;
   // A train of narrow peaks at steps 100, 250, 350 (spike times in steps).
   auto stepTo = [&](int32_t i, double V, double dVdt) {
-    s.run.iStep = i;
-    s.run.t = i * s.dt();
+    s.iStep = i;
+    s.t = i * s.dt;
     s.NV.V = V;
     s.NV.dVdt = dVdt;
     s.NV.d2Vdt2 = 0;
-    RecordInterval(s, flag, t);
+    RecordInterval(P, s, flag, t);
   };
   s.NV.tSpike = -888;
   for (int32_t peak : {100, 250, 350}) {

@@ -619,7 +619,8 @@ class MainWindowTest : public QObject {
     const QStringList log = w_->MemoWidget(Memo::Simplex)->toPlainText().split('\n');
     QVERIFY(log.contains("Nothing was compared: the fit stops."));
     QVERIFY(log.last().startsWith("Stop Simplex: Nothing was compared"));
-    QVERIFY(w_->findChild<QLabel*>("status")->text().contains("Nothing was compared"));
+    const QString status = w_->findChild<QLabel*>("status")->text();
+    QVERIFY2(status.contains("Nothing was compared"), qPrintable(status));
     QCOMPARE(w_->session().NP.gNaR, gNaR);
   }
 

@@ -81,7 +81,10 @@ size_t ThreadExecutor::Run(SweepTask& task, RunObserver& observer) {
   const size_t nThreads = std::min(static_cast<size_t>(threads_), n);
   // Points may run this far ahead of the consumer: a paused or slow consumer
   // holds the workers after a few points, and at most this many results wait.
-  const size_t ahead = 2 * nThreads;
+  // Points differ in cost (a silent trial ends at 0.1 s, a firing one runs
+  // to t_end), so a narrow window idles a worker behind every slow point
+  // that the consumer waits for.
+  const size_t ahead = kPointsAheadPerThread * nThreads;
 
   std::mutex mutex;
   std::condition_variable progressed;  // a point ended, a result was consumed, or the sweep stops

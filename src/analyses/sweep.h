@@ -80,6 +80,10 @@ class SerialExecutor : public SweepExecutor {
 // later, the workers. The workers' trials see only Stop, through the
 // observer's StopRequested(), which must therefore be safe to call from any
 // thread.
+// How many points each worker thread may run ahead of the point the
+// consumer waits for.
+inline constexpr size_t kPointsAheadPerThread = 16;
+
 class ThreadExecutor : public SweepExecutor {
  public:
   explicit ThreadExecutor(int threads);

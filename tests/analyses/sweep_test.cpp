@@ -139,7 +139,7 @@ TEST(SweepExecutor, SameResultsInPointOrderOnAnyNumberOfThreads) {
 }
 
 TEST(SweepExecutor, WorkersStayOnlyAFewPointsAheadOfTheConsumer) {
-  StreamTask task(40);
+  StreamTask task(200);
   StopAfter observer(SIZE_MAX);
   // A slow consumer: the workers may not run away with the whole sweep.
   std::atomic<size_t> furthestAhead{0};
@@ -148,16 +148,16 @@ TEST(SweepExecutor, WorkersStayOnlyAFewPointsAheadOfTheConsumer) {
     furthestAhead = std::max(furthestAhead.load(), task.completed.load() - (i + 1));
   };
   ThreadExecutor(2).Run(task, observer);
-  EXPECT_LE(furthestAhead.load(), 4u);
+  EXPECT_LE(furthestAhead.load(), 2 * kPointsAheadPerThread);
 }
 
 TEST(SweepExecutor, StopKeepsAnInOrderPrefix) {
   for (int threads : {1, 2, 4}) {
-    StreamTask task(50);
+    StreamTask task(500);  // more than the points that may run ahead of the consumer
     StopAfter observer(7);
     const size_t done = threads == 1 ? SerialExecutor().Run(task, observer) : ThreadExecutor(threads).Run(task, observer);
     EXPECT_GE(done, 7u) << threads;
-    EXPECT_LT(done, 50u) << threads;
+    EXPECT_LT(done, 500u) << threads;
     ASSERT_EQ(task.order.size(), done);
     for (size_t i = 0; i < done; ++i) EXPECT_EQ(task.order[i], i);
   }

@@ -52,18 +52,18 @@ void TCondBasedNrn::CaStep(double ICa) {
 void TCondBasedNrn::ComputeGSum() {
   const NeuronState& s = S;
   // The H slot is left out of the total conductance.
-  S.gSum = slots_[kSlotNa]->Fraction(s.mm, s.hh, s.ii) * P.gNa +
-           slots_[kSlotK]->Fraction(s.nn, s.yK, 0) * P.gK +
-           slots_[kSlotKA]->Fraction(s.nA, s.lA, 0) * P.gKA +
-           slots_[kSlotKM]->Fraction(s.nM, 0, 0) * P.gKM +
-           slots_[kSlotKD]->Fraction(s.xD, s.yD, 0) * P.gKD +
-           slots_[kSlotNaR]->Fraction(s.mmR, s.hhR, 0) * P.gNaR +
-           slots_[kSlotAHP]->Fraction(s.wAHP, 0, 0) * P.gAHP +
-           slots_[kSlotCaH]->Fraction(s.mCaH, s.hCaH, s.kCaH) * P.gCaH +
-           slots_[kSlotCaT]->Fraction(s.mCaT, s.hCaT, 0) * P.gCaT +
-           slots_[kSlotKCa]->Fraction(s.nKCa, 0, 0) * P.gKCa +
-           slots_[kSlotNaP]->Fraction(s.mNaP, 0, 0) * P.gNaP +
-           slots_[kSlotBst]->Fraction(s.mBst, 0, 0) * P.gBst;
+  S.gSum = SlotFraction(kSlotNa, s.mm, s.hh, s.ii) * P.gNa +
+           SlotFraction(kSlotK, s.nn, s.yK, 0) * P.gK +
+           SlotFraction(kSlotKA, s.nA, s.lA, 0) * P.gKA +
+           SlotFraction(kSlotKM, s.nM, 0, 0) * P.gKM +
+           SlotFraction(kSlotKD, s.xD, s.yD, 0) * P.gKD +
+           SlotFraction(kSlotNaR, s.mmR, s.hhR, 0) * P.gNaR +
+           SlotFraction(kSlotAHP, s.wAHP, 0, 0) * P.gAHP +
+           SlotFraction(kSlotCaH, s.mCaH, s.hCaH, s.kCaH) * P.gCaH +
+           SlotFraction(kSlotCaT, s.mCaT, s.hCaT, 0) * P.gCaT +
+           SlotFraction(kSlotKCa, s.nKCa, 0, 0) * P.gKCa +
+           SlotFraction(kSlotNaP, s.mNaP, 0, 0) * P.gNaP +
+           SlotFraction(kSlotBst, s.mBst, 0, 0) * P.gBst;
 }
 
 void TCondBasedNrn::IonicCurrents(double& Iion, double& gSum) {
@@ -103,7 +103,7 @@ void TCondBasedNrn::CondBasedStep(double uDen, double sDen, double uSom, double 
 
   // Channel currents; the order matters: KCa sees the Ca updated by CaH and CaT.
   // Each slot's current density is kept for the charts and the written variables.
-  auto current = [this](int slot) { return current_[slot] = slots_[slot]->Current(); };
+  auto current = [this](int slot) { return SlotCurrent(slot); };
   double I = current(kSlotNaR);
   I += current(kSlotNa);
   I += current(kSlotK);

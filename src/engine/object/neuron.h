@@ -115,6 +115,7 @@ class TCondBasedNrn : public TNeuron {
   template <class C>
   void Fill(int slot) {
     slots_[slot] = std::make_unique<C>(*this);
+    filled_[slot] = true;
   }
   // Resurgent Na slot by NaR_type: "Zastek" -> TCalmarNaR, "Cummins" ->
   // TCumNaR, anything else leaves the slot empty.
@@ -125,7 +126,18 @@ class TCondBasedNrn : public TNeuron {
                      double Vcmd);
 
  private:
+  // The current and open fraction of a slot; an empty slot contributes the
+  // +0.0 of TNullChannel without a call through the channel interface (most
+  // families fill four to eight of the thirteen slots).
+  double SlotCurrent(int slot) {
+    return filled_[slot] ? current_[slot] = slots_[slot]->Current() : 0.0;
+  }
+  double SlotFraction(int slot, double first, double second, double third) const {
+    return filled_[slot] ? slots_[slot]->Fraction(first, second, third) : 0.0;
+  }
+
   std::array<std::unique_ptr<TChannel>, kSlotCount> slots_;
+  std::array<bool, kSlotCount> filled_{};  // a channel other than TNullChannel
   std::array<double, kSlotCount> current_{};
   Order order_ = Order::None;
 };

@@ -15,6 +15,30 @@ TCondBasedNrn::TCondBasedNrn(const NeuronBinding& binding) : TNeuron(binding) {
 
 void TCondBasedNrn::PropertiesChanged() { order_ = DispatchOf(P).order; }
 
+double TCondBasedNrn::Conductance(int slot) const {
+  switch (slot) {
+    case kSlotNa: return P.gNa;
+    case kSlotK: return P.gK;
+    case kSlotKA: return P.gKA;
+    case kSlotKM: return P.gKM;
+    case kSlotKD: return P.gKD;
+    case kSlotH: return P.gH;
+    case kSlotNaR: return P.gNaR;
+    case kSlotAHP: return P.gAHP;
+    case kSlotCaH: return P.gCaH;
+    case kSlotCaT: return P.gCaT;
+    case kSlotKCa: return P.gKCa;
+    case kSlotNaP: return P.gNaP;
+    case kSlotBst: return P.gBst;
+    default: return 0;
+  }
+}
+
+void TCondBasedNrn::LeaveUnread(const std::array<bool, kSlotCount>& read) {
+  for (int k = 0; k < kSlotCount; ++k)
+    if (!read[k] && Conductance(k) == 0) stepped_[k] = false;
+}
+
 void TCondBasedNrn::Init() {
   S.V = P.Vrest;
   S.VatE = P.Vrest;

@@ -82,6 +82,19 @@ TEST_F(ApproxCli, EachIonConvergesAndItsSavedFileReproducesTheResidual) {
   }
 }
 
+// The shipped file holds both solved approximations: it runs the sodium
+// curves well below the built-in coefficients' deviation.
+TEST_F(ApproxCli, ShippedFileHoldsASolvedApproximation) {
+  const std::string shipped = "'" HHLAB_SOURCE_DIR "/data/Torvan/Na_K_Torvan.id'";
+  const Result builtin = Hhlab("run --all-samples --json");
+  const Result run = Hhlab("run -p " + shipped + " --all-samples --json");
+  ASSERT_EQ(builtin.code, 0) << builtin.err;
+  ASSERT_EQ(run.code, 0) << run.err;
+  EXPECT_EQ(run.err, "");  // its curves are beside it
+  EXPECT_EQ(Count(run.out, "{\"sample\":"), 10);
+  EXPECT_LT(Json(run.out, "deviation"), 0.2 * Json(builtin.out, "deviation"));
+}
+
 // From the squid axon's own kinetics the model meets the first curve.
 TEST_F(ApproxCli, FromSquidStartsAtTheCurvesOwnKinetics) {
   const Result fit = Hhlab("approx --ion Na --from-squid --tolerance 1e-3 --json");

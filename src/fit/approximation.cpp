@@ -1,9 +1,13 @@
 #include "fit/approximation.h"
 
+#include <algorithm>
+
 #include "engine/object/presets.h"
 #include "engine/procedural/prepare_run.h"
 #include "fit/fit_table.h"
 #include "io/defaults.h"
+#include "io/load_sequence.h"
+#include "io/samples.h"
 
 namespace hhlab {
 
@@ -102,6 +106,26 @@ void SetHHApproxFromSquid(Session& s) {
   P.gNaR = P.gNa;
   PrepareRun(s);
   s.inputs().samples.Smpl = 0;
+}
+
+ApproxCurve ReadApproxCurve(const Session& s, ApproxIon ion, int k) {
+  Session c = s;
+  c.ParamFileName.clear();
+  c.setOverrides.clear();
+  c.settings.FitIon = std::string(ApproxIonName(ion));
+  c.inputs().samples.Smpl = k;
+  LoadSampleParameters(c);
+  ReadSample(c);
+  ApproxCurve curve;
+  const std::string& path = c.inputs().samples.SmplFile[k];
+  curve.file = path.substr(path.find_last_of("/\\") + 1);
+  const int rows = std::min(c.run.NSteps, kMaxSampleLines);
+  for (int row = 0; row <= rows; ++row) {
+    curve.t_ms.push_back(row * c.run.dt * 1000);
+    // The files hold the conductance, which the read-out sign flips back.
+    curve.g.push_back(-c.inputs().samples.at(row, k));
+  }
+  return curve;
 }
 
 bool IsApproxCurve(const Session& s, int n) { return n >= 1 && n <= s.inputs().samples.NSmpls; }

@@ -8,7 +8,9 @@
 
 #include <array>
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/session.h"
 #include "fit/simplex.h"
@@ -69,6 +71,15 @@ SimplexOutcome SolveReverseProblem(Session& s);
 // that the model's conductances are those of Hodgkin & Huxley (1952). The
 // rest of the configuration (Vrest and whether it or VL is fixed) is kept.
 void SetHHApproxFromSquid(Session& s);
+
+// Recorded curve k of an ion's built-in set as the fit compares it: times in
+// ms from the clamp onset, conductance in mS/cm^2 (positive), one point per
+// time step. Throws the reader's Error when the file cannot be read.
+struct ApproxCurve {
+  std::string file;  // the file's name, without its folder
+  std::vector<double> t_ms, g;
+};
+ApproxCurve ReadApproxCurve(const Session& s, ApproxIon ion, int k);
 
 // A curve number the coefficient page accepts: 1 <= n <= NSmpls.
 bool IsApproxCurve(const Session& s, int n);

@@ -304,7 +304,7 @@ QWidget* ApproxWindow::BuildFigurePages() {
         {ApproxIon::K, 1}, {ApproxIon::K, 2}, {ApproxIon::K, 3}, {ApproxIon::K, 4}},
        "Steps from rest (-60 mV) to -40, -20, 0 and +20 mV. The sodium conductance rises within a millisecond and "
        "falls again while the step lasts (inactivation); the potassium conductance rises with a delay, S-shaped, "
-       "and stays."},
+       "as long as the 4.68 ms step lasts, and falls slowly after it."},
       {"Na and K de-activation", "figure deactivation",
        {{ApproxIon::Na, 6}, {ApproxIon::K, 6}, {ApproxIon::K, 7}},
        "Short steps to 0 mV, then back to rest: after the step the conductances fall at the rate of rest. The "

@@ -3,6 +3,7 @@
 // the reverse problem on the main window's worker with Stop, the curve
 // number, the detail button, and closing it.
 #include <QCheckBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -241,6 +242,28 @@ class ApproxWindowTest : public QObject {
     QCOMPARE(w_->pos().x(), 1200);
     QVERIFY(!w_->Parameters()->isVisible());
     QCOMPARE(details->text(), QString("Show detailed information"));
+    // The main window's "HH approx." brings this window back in front.
+    QTest::mouseClick(details, Qt::LeftButton);
+    a_->hide();
+    QTest::mouseClick(w_->Button("HH approx."), Qt::LeftButton);
+    QVERIFY(a_->isVisible());
+    QCOMPARE(w_->pos().x(), 1200);
+    QVERIFY(!w_->Parameters()->isVisible());
+    QCOMPARE(details->text(), QString("Show detailed information"));
+  }
+
+  void Screenshots() {
+    QDir().mkpath(HHLAB_SCREENSHOT_DIR);
+    Type(a_->CurveNumber(), "3");
+    QTRY_VERIFY_WITH_TIMEOUT(!w_->Busy(), kTimeout);
+    QTest::qWait(100);
+    QVERIFY(a_->grab().save(QString(HHLAB_SCREENSHOT_DIR) + "/approx_coefficients.png"));
+    a_->Pages()->setCurrentIndex(ApproxWindow::kSpikePage);
+    ClickAndWait(a_->Button("Run"));
+    QTest::qWait(100);
+    QVERIFY(a_->grab().save(QString(HHLAB_SCREENSHOT_DIR) + "/approx_spikes.png"));
+    a_->Pages()->setCurrentIndex(2);
+    QVERIFY(a_->grab().save(QString(HHLAB_SCREENSHOT_DIR) + "/approx_figures.png"));
   }
 
   void ClosingItEndsTheProgram() {

@@ -519,9 +519,12 @@ void ApproxWindow::OnSquid() {
 
 void ApproxWindow::OnFromFile() {
   if (busy_) return;
-  Guarded([this] { SetApproxFromFile(session_); });
+  if (!Guarded([this] { SetApproxFromFile(session_); })) return;
   ShowFields();
-  if (hooks_.refreshMain) hooks_.refreshMain();
+  // The built-in configuration fits sodium: a choice of K left standing would
+  // run the K protocols on the Na current.
+  na_->setChecked(true);
+  OnIonChosen(ApproxIon::Na);
 }
 
 void ApproxWindow::OnSpikeConductances() {

@@ -204,7 +204,7 @@ class ApproxWindowTest : public QObject {
     QVERIFY(w_->MemoWidget(Memo::Simplex)->toPlainText().endsWith("Stop Simplex."));
 
     // Stop ends the next fit after the iteration in progress, even a paused one.
-    Type(a_->ToleranceField(), "0.0000001");
+    Type(a_->ToleranceField(), "0.00001");
     const qsizetype lines = w_->MemoWidget(Memo::Simplex)->toPlainText().split('\n').size();
     QTest::mouseClick(w_->Button("Pause"), Qt::LeftButton);
     QTest::mouseClick(solve, Qt::LeftButton);
@@ -215,6 +215,15 @@ class ApproxWindowTest : public QObject {
     QCOMPARE(w_->MemoWidget(Memo::Simplex)->toPlainText().split('\n').size(), lines + 2);
     QCOMPARE(a_->ToleranceField()->value(), 1.0);
     QVERIFY(!a_->StopButton()->isEnabled());
+
+    // The file button puts the built-in coefficients back.
+    QTest::mouseClick(a_->Button("from file"), Qt::LeftButton);
+    QCOMPARE(S().NP.gK, gK);
+    QCOMPARE(a_->KField(Row(ApproxKGroup(), "gK"))->value(), gK);
+    QCOMPARE(S().inputs().samples.Smpl, 0);
+    QVERIFY(a_->IonButton(ApproxIon::Na)->isChecked());
+    QCOMPARE(S().settings.FitIon, std::string("Na"));
+    QVERIFY(w_->FitItem(FitRowByName("a1NaR"))->isChecked());
   }
 
   void SpikesRunWithTheFittedKinetics() {

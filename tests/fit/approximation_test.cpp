@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "fit/fit_table.h"
@@ -115,6 +116,31 @@ TEST(Approximation, ReverseProblemConvergesAndLowersTheResidual) {
     // The fitted coefficients are in the model: its deviation is the best one.
     EXPECT_NEAR(Deviate(*s).objective, s->fit.BestF, 1e-9 * s->fit.BestF);
   }
+}
+
+// The curves as the figures and the fit see them: the transient sodium
+// conductance peaks within a millisecond or two, the potassium conductance
+// rises through the step and falls after it.
+TEST(Approximation, CurvesReadAsConductancesOverTime) {
+  auto s = BuiltinSession();
+  const ApproxCurve na = ReadApproxCurve(*s, ApproxIon::Na, 3);
+  EXPECT_EQ(na.file, "gNa-0.d");
+  ASSERT_EQ(na.t_ms.size(), na.g.size());
+  EXPECT_DOUBLE_EQ(na.t_ms[1] - na.t_ms[0], 0.05);
+  const auto peak = std::max_element(na.g.begin(), na.g.end());
+  EXPECT_GT(*peak, 10);
+  EXPECT_LT(na.t_ms[static_cast<size_t>(peak - na.g.begin())], 2);
+  EXPECT_LT(na.g.back(), 0.2 * *peak);
+
+  const ApproxCurve k = ReadApproxCurve(*s, ApproxIon::K, 4);
+  EXPECT_EQ(k.file, "gK+20_step4_68ms.d");
+  const auto at = [&](double ms) { return k.g[static_cast<size_t>(ms / 0.05 + 0.5)]; };
+  EXPECT_LT(at(1), at(2));
+  EXPECT_LT(at(2), at(4.5));
+  EXPECT_GT(at(4.5), 2 * at(9));
+  // Reading leaves the session as it was.
+  EXPECT_EQ(s->inputs().samples.Smpl, 1);
+  EXPECT_EQ(s->settings.FitIon, "Na");
 }
 
 }  // namespace

@@ -166,6 +166,9 @@ class ApproxWindowTest : public QObject {
   // gNa and gK are shown twice; when the page is applied the spike page's values win.
   void SpikePageConductancesWinOverTheGroups() {
     const int gNa = Row(ApproxNaGroup(), "gNaR"), gK = Row(ApproxKGroup(), "gK");
+    // A fitted value has more digits than its field: applying the page keeps them.
+    S().NP.b1NaR = 12.3456789;
+    a_->ShowFields();
     a_->NaField(gNa)->Show(11);
     a_->KField(gK)->Show(12);
     a_->SpikeField("gNaR")->Show(21);
@@ -173,6 +176,7 @@ class ApproxWindowTest : public QObject {
     a_->NaBox(0)->click();  // any box applies the page
     QCOMPARE(S().NP.gNaR, 21.0);
     QCOMPARE(S().NP.gK, 22.0);
+    QCOMPARE(S().NP.b1NaR, 12.3456789);
     QCOMPARE(a_->NaField(gNa)->value(), 21.0);
     QCOMPARE(a_->KField(gK)->value(), 22.0);
     // The box unchecked its field and its Simplex item.

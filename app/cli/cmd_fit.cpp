@@ -2,20 +2,17 @@
 // sample of the configuration.
 #include <iostream>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "cli_common.h"
 #include "commands.h"
+#include "fit_report.h"
 #include "core/error.h"
 #include "core/number_text.h"
 #include "core/stopped.h"
 #include "fit/fit_table.h"
 #include "fit/simplex.h"
-#include "io/param_check.h"
-#include "io/param_writer.h"
-#include "io/value_text.h"
 
 namespace hhlab::cli {
 
@@ -44,15 +41,6 @@ std::string ValidMarks() {
   return names;
 }
 
-const char* OutcomeText(SimplexOutcome o) {
-  switch (o) {
-    case SimplexOutcome::Converged: return "converged";
-    case SimplexOutcome::Stopped: return "stopped";
-    case SimplexOutcome::NmaxExceeded: return "NMAX exceeded";
-  }
-  return "";
-}
-
 int Fit(const FitOptions& o) {
   Session s;
   Configure(s, o.load);
@@ -75,41 +63,7 @@ int Fit(const FitOptions& o) {
   // Ended by SIGINT or SIGTERM: nothing is saved.
   if (StopSignal() != 0) throw Stopped(s.run.t);
 
-  std::vector<std::string> set;
-  if (!o.save.empty() && outcome != SimplexOutcome::NmaxExceeded) set = SaveParameterFile(s, s.PathInWorkDir(o.save));
-
-  const FitState& f = s.fit;
-  const double start = f.StartF;
-  if (o.json) {
-    std::cout << "{\"outcome\":" << JsonString(OutcomeText(outcome)) << ",\"evaluations\":" << f.nfunk
-              << ",\"seed\":" << s.seed() << ",\"noise\":" << JsonString(NoiseName(s.settings.noise))
-              << ",\"start\":" << JsonNumber(start) << ",\"best\":" << JsonNumber(f.BestF) << ",\"parameters\":{";
-    for (int j = 1; j <= f.NFit; ++j)
-      std::cout << (j > 1 ? "," : "") << JsonString(std::string(FitRowName(f.FitRowOf[j]))) << ":"
-                << JsonNumber(f.FitVec[j]);
-    std::cout << "},\"saved\":" << JsonString(o.save.empty() ? "" : s.PathInWorkDir(o.save)) << ",\"set\":[";
-    for (size_t i = 0; i < set.size(); ++i) std::cout << (i ? "," : "") << JsonString(set[i]);
-    std::cout << "]}\n";
-  } else {
-    std::cout << "outcome: " << OutcomeText(outcome) << " after " << f.nfunk << " evaluations\n"
-              << "deviation: start " << FormatExp(start, 13) << ", best " << FormatExp(f.BestF, 13) << "\n";
-    for (int j = 1; j <= f.NFit; ++j)
-      std::cout << "  " << f.FitTable[f.FitRowOf[j]].label << " = " << FormatRoundTrip(f.FitVec[j]) << "\n";
-    if (!o.save.empty() && outcome != SimplexOutcome::NmaxExceeded) {
-      std::cout << "saved " << s.PathInWorkDir(o.save) << "\n";
-      if (!set.empty()) {
-        std::cout << "to reproduce it, add:";
-        for (const std::string& a : set) std::cout << " --set " << a;
-        std::cout << "\n";
-      }
-    }
-  }
-  if (outcome == SimplexOutcome::NmaxExceeded) {
-    std::cerr << "hhlab fit: NMAX exceeded: no convergence within " << o.maxEvals
-              << " evaluations; the parameters were not written back\n";
-    return 3;
-  }
-  return 0;
+  return ReportFit(s, outcome, {"fit", o.save, o.json, o.maxEvals});
 }
 
 }  // namespace
@@ -124,12 +78,7 @@ void AddFitCommand(CLI::App& app, std::function<int()>& action) {
                   "default marks: gNaR, a1-3NaR, b1NaR, b3NaR, c1NaR, c3NaR, d1-3NaR, VNaR");
   cmd->add_option("--tolerance", o->tolerance,
                   "Relative spread of the vertex values at which the search stops (0: 1e-4)")
-      ->check(CLI::Validator(
-          [](const std::string& text) -> std::string {
-            const std::optional<double> v = ParseDouble(text);
-            return v ? ToleranceProblem(*v) : "not a number: " + text;
-          },
-          "FINITE >= 0"));
+      ->check(ToleranceValidator());
   cmd->add_option("--max-evals", o->maxEvals, "Evaluations after which an unconverged search is abandoned")
       ->check(CLI::PositiveNumber);
   cmd->add_option("--save", o->save, "Write the fitted configuration as a parameter file (for hhlab run -p)");

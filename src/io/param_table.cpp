@@ -224,6 +224,8 @@ constexpr auto kTable = std::to_array<ParamInfo>({
     Entry<&RG::KeepParams>("KeepParams", kFile, kNone, ParamCheck::Flag,
                            "1: the built-in configuration keeps the current slow Na and K constants"),
     Entry<&RG::Vh>("Vh", kFile, kVolt, ParamCheck::Any, "holding (command) potential of the voltage clamp"),
+    Entry<&RG::Vrev_g>("Vrev_g", kFile, kVolt, ParamCheck::Any,
+                       "reversal the conductance read-out divides by (If_I_V_or_g = 3): VNaR for Na, VK for K"),
     Entry<&RG::FC_dFdu>("FC_dFdu", kFile, kGain, ParamCheck::Any, "firing clamp: frequency gain dFreq/du"),
     Entry<&RG::FC_I0>("FC_I0", kFile, kDensity, ParamCheck::Any, "firing clamp: base current"),
     Entry<&RG::FC_freq>("FC_freq", kFile, kHertz, ParamCheck::NonNegative, "firing clamp: frequency to hold"),

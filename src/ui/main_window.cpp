@@ -44,6 +44,7 @@
 #include "runs/run_check.h"
 #include "runs/run_clamp.h"
 #include "runs/run_plot.h"
+#include "ui/approx_window.h"
 #include "ui/computation.h"
 #include "ui/messages_window.h"
 #include "ui/number_field.h"
@@ -160,6 +161,17 @@ MainWindow::MainWindow(const QString& homeDir, QWidget* parent) : QMainWindow(pa
       PrepareRun(session_);
     });
   });
+  approx_ = new ApproxWindow(
+      session_,
+      {[this](const QString& what, std::function<void()> job, std::function<void(const QString&)> after) {
+         StartJob(what, std::move(job), std::move(after), Stoppable::Yes);
+       },
+       [this] { ShowFitLayout(); }, [this] { RefreshFromSession(); }, [this](const QString& e) { ShowError(e); }},
+      this, paramWindow_);
+  buttons_.insert("Stop", approx_->StopButton());
+  connect(approx_->StopButton(), &QPushButton::clicked, this, [this] { observer_.RequestStop(); });
+  fields_.insert("Tolerance", approx_->ToleranceField());
+  connect(approx_->ToleranceField(), &NumberField::Edited, this, &MainWindow::OnFieldEdited);
   timeChart_ = new TimeChartWindow(this);
   timeChart_->setAttribute(Qt::WA_QuitOnClose, false);
   messages_ = new MessagesWindow(this);
@@ -281,7 +293,7 @@ QWidget* MainWindow::BuildControls() {
                     session_.run.IfDrawAny = 1;
                   }),
                   2, 1);
-  grid->addWidget(button("Stop", "Stop the fit after the iteration in progress", [this] { observer_.RequestStop(); }),
+  grid->addWidget(button("HH approx.", "The Hodgkin-Huxley approximation window", [this] { approx_->ShowInFront(); }),
                   3, 0);
   grid->addWidget(button("Parameters...", "Show the parameter window", [this] {
                     paramWindow_->show();
@@ -300,12 +312,6 @@ QWidget* MainWindow::BuildControls() {
   run->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(run, &QPushButton::customContextMenuRequested, this,
           [this, run](const QPoint& at) { samplePopup_->popup(run->mapToGlobal(at)); });
-
-  auto* tolForm = new QFormLayout;
-  NumberField* tol = AddField(tolForm, "Tolerance=", "Tolerance", 6, 0.001);
-  tol->SetLimits(0, 1e6);
-  tol->setToolTip("Relative spread of the simplex values at which a fit ends (0: 1e-4)");
-  layout->addLayout(tolForm);
 
   timeLabel_ = new QLabel("Time=");
   timeLabel_->setObjectName("Time=");
@@ -706,10 +712,12 @@ void MainWindow::SetBusy(bool busy) {
   paramsMemo_->setReadOnly(busy || !typingParams_);
   buttons_.value("Stop")->setEnabled(busy && jobStoppable_ == Stoppable::Yes);
   sweeps_->SetBusy(busy, computation_->What());
+  approx_->SetBusy(busy);
 }
 
 void MainWindow::DrainNow() {
   ObserverBatch b = observer_.Take();
+  approx_->Mirror(b);
   for (const std::string& c : b.clearedCharts) {
     if (RunChart* chart = charts_.value(Q(c))) chart->ClearAll();
     if (c == chart::kAnyVar) timeChart_->Clear();
@@ -868,12 +876,16 @@ void MainWindow::OnRunClamp() {
       {}, Stoppable::Yes);
 }
 
-void MainWindow::OnSimplex() {
+void MainWindow::ShowFitLayout() {
   ShowMemo(Memo::Simplex, true);
   ShowMemo(Memo::Coe, true);
   SetGateChartsVisible(false);
   voltageBox_->hide();
   currentBox_->hide();
+}
+
+void MainWindow::OnSimplex() {
+  ShowFitLayout();
   StartJob(
       "Simplex",
       [this] {

@@ -39,6 +39,7 @@ class KeptFile;
 
 namespace hhlab::ui {
 
+class ApproxWindow;
 class Computation;
 class MessagesWindow;
 class NumberField;
@@ -78,6 +79,7 @@ class MainWindow : public QMainWindow {
   TimeChartWindow* TimeChart() const { return timeChart_; }
   MessagesWindow* Messages() const { return messages_; }
   SweepWindows* Sweeps() const { return sweeps_; }
+  ApproxWindow* Approximation() const { return approx_; }
   QString LastError() const { return lastError_; }
   GuiObserver& observer() { return observer_; }
   // Wall time of the last computation on the worker thread, s.
@@ -126,6 +128,8 @@ class MainWindow : public QMainWindow {
   // Controls.
   void OnRunClamp();
   void OnSimplex();
+  // The fit log and coefficients in view, the run charts but model-and-experiment hidden.
+  void ShowFitLayout();
   void OnPause();
   void OnFieldEdited(const QString& name, double value);
   void OnVarChosen(int item);
@@ -185,6 +189,7 @@ class MainWindow : public QMainWindow {
   TimeChartWindow* timeChart_ = nullptr;
   MessagesWindow* messages_ = nullptr;
   SweepWindows* sweeps_ = nullptr;  // the f-I and adaptation windows
+  ApproxWindow* approx_ = nullptr;  // the front page; holds Stop and "Tolerance="
 };
 
 }  // namespace hhlab::ui

@@ -33,7 +33,9 @@ TEST(ParamTable, FileKeysAreExactlyTheParameterFileKeys) {
       "FC_dFdu", "FC_I0", "FC_freq", "File_u_s", "NoiseToSignal", "tau_E", "tau_I", "sc_Simplex",
       "SmplFile[Smpl]",
       // Fitted parameters and the pulse protocol, so that a saved fit can be read back.
-      "ro", "a1K", "a2K", "a3K", "b1K", "b2K", "b3K", "Freq_Iind"};
+      "ro", "a1K", "a2K", "a3K", "b1K", "b2K", "b3K", "Freq_Iind",
+      // The conductance read-out's reversal, VK in a saved potassium approximation.
+      "Vrev_g"};
   std::set<std::string_view> inFiles;
   for (const ParamInfo& p : ParamTable())
     if (p.inFiles) inFiles.insert(p.name);

@@ -174,7 +174,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(w_->TimeLabel()->text(), QString("Time="));
     // No button of an analysis this build does not have.
     for (const char* absent : {"Act/Inact", "Threshold", "(u,s) -plot", "Rate (ens.)",
-                               "HH approx.", "WithNoise", "Make linear F,G"})
+                               "WithNoise", "Make linear F,G"})
       QVERIFY(!w_->findChild<QPushButton*>(absent));
   }
 
@@ -797,14 +797,14 @@ class MainWindowTest : public QObject {
     QApplication::processEvents();
     // A focus change scrolls the panel to the focused field if the panel is wider than its place.
     Type(w_->Field("t_Iind"), "1");
-    w_->Button("Stop")->setFocus();
+    w_->Button("HH approx.")->setFocus();
     QApplication::processEvents();
     QDir().mkpath(HHLAB_SCREENSHOT_DIR);
     QVERIFY(w_->grab().save(QString(HHLAB_SCREENSHOT_DIR) + "/main_window_long_sample_path.png"));
     QCOMPARE(scroll->width(), width);
     QVERIFY(scroll->widget()->width() <= scroll->viewport()->width());
     QCOMPARE(scroll->horizontalScrollBar()->value(), 0);
-    for (const char* b : {"RunClamp", "Pause", "Clear", "Simplex", "Save any curve", "Draw any curve", "Stop",
+    for (const char* b : {"RunClamp", "Pause", "Clear", "Simplex", "Save any curve", "Draw any curve", "HH approx.",
                           "Parameters..."})
       QVERIFY2(w_->Button(b)->width() >= w_->Button(b)->sizeHint().width(), b);
     for (NumberField* f : w_->findChildren<NumberField*>())

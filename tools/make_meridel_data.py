@@ -13,9 +13,9 @@ threshold shift VT = -63 mV of Destexhe & Pare (1999):
 
 with Gaussian noise of 10 pA (fixed seed) standing in for the recording's
 noise. Each protocol starts from the steady state at its holding potential
-(an infinitely long prepulse), steps to the test potential at 2 ms for 10 ms
-and returns to the holding potential; the gates relax exactly (exponentially)
-at the clamped voltage, sampled every 0.05 ms from 0 to 14 ms.
+(an infinitely long prepulse) and steps to the test potential at 2 ms, where
+it stays to the end of the trace; the gates relax exactly (exponentially) at
+the clamped voltage, sampled every 0.05 ms from 0 to 14 ms.
 
   activation    a<mV>.d               hold -100 mV, test <mV> = +50 .. -50 mV by 5 mV
   inactivation  DataOf_QKT12/a<mV>.d  hold <mV> = -110 .. -15 mV by 5 mV, test 0 mV
@@ -41,7 +41,7 @@ NOISE_PA = 10.0      # pA, standard deviation
 SEED = 20260112
 DT_MS = 0.05         # sampling interval
 T_END_MS = 14.0
-T_ON_MS, T_OFF_MS = 2.0, 12.0
+T_ON_MS = 2.0
 
 
 def exp_ratio(x, k):
@@ -79,23 +79,18 @@ def current_pA(V, m, h):
 
 
 def trace(V_hold, V_test, rng):
-    """(time ms, current pA) every DT_MS; the clamp changes at T_ON_MS and T_OFF_MS."""
+    """(time ms, current pA) every DT_MS; the clamp steps at T_ON_MS."""
     rm_hold, rh_hold = rates(V_hold)
     rm_test, rh_test = rates(V_test)
     m0, h0 = steady(rm_hold), steady(rh_hold)
-    # State at the step's end, where the return to the holding potential starts.
-    length = T_OFF_MS - T_ON_MS
-    m_off, h_off = relax(m0, rm_test, length), relax(h0, rh_test, length)
     rows = []
     n = int(round(T_END_MS / DT_MS))
     for j in range(n + 1):
         t = j * DT_MS
         if t < T_ON_MS:
             V, m, h = V_hold, m0, h0
-        elif t < T_OFF_MS:
-            V, m, h = V_test, relax(m0, rm_test, t - T_ON_MS), relax(h0, rh_test, t - T_ON_MS)
         else:
-            V, m, h = V_hold, relax(m_off, rm_hold, t - T_OFF_MS), relax(h_off, rh_hold, t - T_OFF_MS)
+            V, m, h = V_test, relax(m0, rm_test, t - T_ON_MS), relax(h0, rh_test, t - T_ON_MS)
         rows.append((t, current_pA(V, m, h) + rng.gauss(0.0, NOISE_PA)))
     return rows
 

@@ -99,6 +99,8 @@ void WriteLine(ColumnFile& f, double a, double b, double c) {
 
 std::string Millivolts(double V) { return std::to_string(std::lround(V * 1000)); }
 
+constexpr std::string_view kInactivationFolder = "DataOf_QKT12";
+
 }  // namespace
 
 ClampVoltages ProtocolVoltages(int k) {
@@ -119,8 +121,9 @@ double MaxAbs(std::span<const double> x, int a, int b) {
 }
 
 std::string RecordingName(int k) {
-  const std::string file = "a" + Millivolts(ProtocolVoltage(k)) + ".d";
-  return k <= 0 ? file : "DataOf_QKT12/" + file;
+  std::string name;
+  if (k > 0) name.append(kInactivationFolder).append("/");
+  return name.append("a").append(Millivolts(ProtocolVoltage(k))).append(".d");
 }
 
 std::string DefaultRecordingsDir(const Session& s) {

@@ -232,8 +232,18 @@ bool Unscale(Session& s, const ActInactTable& t, ActInactCurve write, ColumnFile
 }
 
 void ClearActInact(RunObserver& observer) {
-  for (std::string_view chart : {kPeakCurvesChart, kPeakValuesChart, kTracesChart, kTauMChart, kTauHChart})
-    observer.ClearSeries(chart, "");
+  struct Curve {
+    std::string_view chart, series;
+  };
+  static constexpr Curve kCurves[] = {
+      {kPeakCurvesChart, kGMod},    {kPeakCurvesChart, kIMod},          {kPeakCurvesChart, "m_inf^3"},
+      {kPeakCurvesChart, "h_inf"},  {kPeakCurvesChart, kGExp},          {kPeakCurvesChart, kHExp},
+      {kPeakValuesChart, kPeakExp}, {kPeakValuesChart, kPeakInact},     {kPeakValuesChart, kPeakAct},
+      {kTracesChart, kTraceMod},    {kTracesChart, kTraceExp},          {kTauMChart, "tau_m"},
+      {kTauMChart, "alpha for tau_m"}, {kTauMChart, "beta for tau_m"},  {kTauHChart, "tau_h"},
+      {kTauHChart, "alpha for tau_h"}, {kTauHChart, "beta for tau_h"},
+  };
+  for (const Curve& c : kCurves) observer.ClearSeries(c.chart, c.series);
 }
 
 std::optional<std::string> ActInactHint(const Session& s) {

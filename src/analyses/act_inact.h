@@ -104,7 +104,7 @@ ActInactTable CalcPeaks(Session& s, const PeaksOptions& o = {});
 bool Unscale(Session& s, const ActInactTable& t, ActInactCurve write = ActInactCurve::None,
              ColumnFile* file = nullptr);
 
-// Empties every curve of the window's five charts.
+// Empties the seventeen curves of the window's five charts, each by name.
 void ClearActInact(RunObserver& observer);
 
 // The line the window shows when the configuration cannot give what it

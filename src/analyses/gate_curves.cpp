@@ -92,8 +92,8 @@ std::vector<TauPoint> ModelTaus(Session& s, ColumnFile* file) {
 
 std::vector<GatePoint> DrawGateCurves(Session& s) {
   RunObserver& observer = s.observer();
-  observer.ClearSeries(kGatesChart, "");
-  observer.ClearSeries(kGateTausChart, "");
+  for (std::string_view series : {"m_inf(V)", "h_inf(V)"}) observer.ClearSeries(kGatesChart, series);
+  for (std::string_view series : {"tau_m", "tau_h"}) observer.ClearSeries(kGateTausChart, series);
   std::vector<GatePoint> out;
   out.reserve(kRestVoltages);
   AtRest(s, [&](const Session& w) {

@@ -44,6 +44,7 @@ class MessagesWindow;
 class NumberField;
 class ParamWindow;
 class RunChart;
+class ActInactWindows;
 class SweepWindows;
 class TimeChartWindow;
 
@@ -78,6 +79,7 @@ class MainWindow : public QMainWindow {
   TimeChartWindow* TimeChart() const { return timeChart_; }
   MessagesWindow* Messages() const { return messages_; }
   SweepWindows* Sweeps() const { return sweeps_; }
+  ActInactWindows* ActInact() const { return actInact_; }
   QString LastError() const { return lastError_; }
   GuiObserver& observer() { return observer_; }
   // Wall time of the last computation on the worker thread, s.
@@ -185,6 +187,7 @@ class MainWindow : public QMainWindow {
   TimeChartWindow* timeChart_ = nullptr;
   MessagesWindow* messages_ = nullptr;
   SweepWindows* sweeps_ = nullptr;  // the f-I and adaptation windows
+  ActInactWindows* actInact_ = nullptr;  // the activation and inactivation windows
 };
 
 }  // namespace hhlab::ui

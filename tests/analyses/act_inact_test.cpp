@@ -172,6 +172,11 @@ TEST(ActInactPeaks, ModelCurrentReversesAtVNaRAndNormalisedCurvesPeakAtOne) {
   EXPECT_GT(h.front().y, 0.95);
   EXPECT_LT(h.back().y, 0.1);
 
+  // Clear All empties every curve of the window.
+  ModelTaus(*s);
+  ClearActInact(rec);
+  for (const Recorded& p : rec.points) ADD_FAILURE() << p.chart << " / " << p.series << " kept a point";
+
   const std::string text = ReadAll(out.File("g.dat"));
   // Three fields of 9 characters, one blank apart; the model's conductance is
   // largest at the largest step.

@@ -3,7 +3,9 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLegend>
 #include <QMenu>
+#include <QPen>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -18,6 +20,7 @@ QString Q(std::string_view text) { return QString::fromUtf8(text.data(), static_
 
 struct ChartSpec {
   std::string_view name;
+  const char* corner;  // where its legend box sits
   const char* bottom;
   const char* left;
   double leftMax;
@@ -40,8 +43,9 @@ ActInactWindow::ActInactWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   AddButton("Button2", "Модельные m^3, h", "", {"Save m^3, h to file"});
   AddButton("Button5", "tau_m, tau_h", "Модельные tau для m и h", {"Save tau_m, tau_h to file"});
   AddButton("Button4", " Clear All ", "", {});
+  AddButton("Button6", "MoveLegends", "", {});
   AddButton("Button7", " Stop ", "Остановить вычисления максимумов g и I", {});
-  for (const char* name : {"Button3", "Button1", "Button2", "Button5", "Button4", "Button7"})
+  for (const char* name : {"Button3", "Button1", "Button2", "Button5", "Button4", "Button6", "Button7"})
     side->addWidget(buttons_.value(name));
   connect(Button("Button3"), &QPushButton::clicked, this, &ActInactWindow::PeaksRequested);
   connect(Button("Button1"), &QPushButton::clicked, this, &ActInactWindow::UnscaleRequested);
@@ -49,6 +53,7 @@ ActInactWindow::ActInactWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   connect(Button("Button5"), &QPushButton::clicked, this, &ActInactWindow::TausRequested);
   connect(Button("Button4"), &QPushButton::clicked, this, &ActInactWindow::ClearRequested);
   connect(Button("Button7"), &QPushButton::clicked, this, &ActInactWindow::StopRequested);
+  connect(Button("Button6"), &QPushButton::clicked, this, &ActInactWindow::MoveLegends);
   Button("Button7")->setEnabled(false);
   status_ = new QLabel;
   status_->setObjectName("actInactStatus");
@@ -59,15 +64,15 @@ ActInactWindow::ActInactWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   // Curves that the specification puts on a right axis share the left one
   // here: after normalisation every curve of a chart lies in 0..1 anyway.
   const ChartSpec specs[] = {
-      {kPeakCurvesChart, "V, mV", "I/Imax; g/gmax, m^3, h", 1,
+      {kPeakCurvesChart, "lb", "V, mV", "I/Imax; g/gmax, m^3, h", 1,
        {{"g/gMax", Qt::blue}, {"I/IMax", Qt::red}, {"m_inf^3", Qt::darkBlue}, {"h_inf", Qt::darkRed},
         {"m^3, exp", Qt::cyan}, {"h, exp", Qt::magenta}}},
-      {kPeakValuesChart, "V, mV", "I Peak", 1,
+      {kPeakValuesChart, "rt", "V, mV", "I Peak", 1,
        {{"BAX, exp.", Qt::black}, {"BAX, inact.", Qt::red}, {"BAX, act.", Qt::blue}}},
-      {kTracesChart, "t, ms", "PSC", 1, {{"I(t)", Qt::blue}, {"I(t), exp.", Qt::black}}},
-      {kTauMChart, "V, mV", "tau, ms; a, b", 1,
+      {kTracesChart, "rt", "t, ms", "PSC", 1, {{"I(t)", Qt::blue}, {"I(t), exp.", Qt::black}}},
+      {kTauMChart, "rt", "V, mV", "tau, ms; a, b", 1,
        {{"tau_m", Qt::blue}, {"alpha for tau_m", Qt::darkGreen}, {"beta for tau_m", Qt::darkYellow}}},
-      {kTauHChart, "V, mV", "tau, ms; a, b", 1,
+      {kTauHChart, "rt", "V, mV", "tau, ms; a, b", 1,
        {{"tau_h", Qt::red}, {"alpha for tau_h", Qt::darkGreen}, {"beta for tau_h", Qt::darkYellow}}},
   };
   auto* grid = new QGridLayout;
@@ -77,6 +82,15 @@ ActInactWindow::ActInactWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     chart->setObjectName(Q(spec.name));
     for (const auto& [caption, colour] : spec.series) chart->AddSeries(caption, colour);
     charts_.insert(Q(spec.name), chart);
+    ownCorners_.insert(Q(spec.name), spec.corner);
+    // A box inside the plot, as a physiologist's figure has it.
+    QLegend* legend = chart->chart()->legend();
+    legend->detachFromChart();
+    legend->setAlignment(Qt::AlignLeft);  // one entry per row
+    legend->setBackgroundVisible(true);
+    legend->setBrush(Qt::white);
+    legend->setPen(QPen(Qt::black, 1));
+    connect(chart->chart(), &QChart::plotAreaChanged, this, [this, name = Q(spec.name)] { PlaceLegend(name); });
     grid->addWidget(chart, at / 2, at % 2);
     ++at;
   }
@@ -107,9 +121,35 @@ QPushButton* ActInactWindow::AddButton(const QString& name, const QString& capti
 
 QPushButton* ActInactWindow::Button(const QString& name) const { return buttons_.value(name); }
 
+QString ActInactWindow::LegendCornerOf(const QString& chart) const {
+  static const char* const kCorners[] = {"lt", "lb", "rb", "rt"};
+  if (legendCorner_ >= 1 && legendCorner_ <= 4) return kCorners[legendCorner_ - 1];
+  return ownCorners_.value(chart);
+}
+
+void ActInactWindow::MoveLegends() {
+  legendCorner_ = legendCorner_ >= 1 && legendCorner_ <= 4 ? legendCorner_ + 1 : 1;
+  for (const QString& name : charts_.keys()) PlaceLegend(name);
+}
+
+void ActInactWindow::PlaceLegend(const QString& name) {
+  PointChart* chart = charts_.value(name);
+  if (!chart) return;
+  QLegend* legend = chart->chart()->legend();
+  const QString corner = LegendCornerOf(name);
+  const QSizeF size = legend->effectiveSizeHint(Qt::PreferredSize);
+  const QRectF plot = chart->chart()->plotArea();
+  // 6 pixels inside the plot's field from the corner's two edges.
+  const double x = corner.startsWith('l') ? plot.left() + 6 : plot.right() - 6 - size.width();
+  const double y = corner.endsWith('t') ? plot.top() + 6 : plot.bottom() - 6 - size.height();
+  legend->setGeometry(QRectF(QPointF(x, y), size));
+  legend->update();
+}
+
 void ActInactWindow::SetBusy(bool busy, bool ownPeaks) {
   for (auto it = buttons_.begin(); it != buttons_.end(); ++it)
-    it.value()->setEnabled(it.key() == "Button7" ? busy && ownPeaks : !busy);
+    if (it.key() != "Button6")  // moving legends changes only the picture
+      it.value()->setEnabled(it.key() == "Button7" ? busy && ownPeaks : !busy);
   for (QMenu* m : saveMenus_) m->setEnabled(!busy);
 }
 

@@ -29,6 +29,10 @@ class ActInactWindow : public QWidget {
   // The save pop-up of a computation button (by the button's name).
   QMenu* SaveMenu(const QString& button) const { return saveMenus_.value(button); }
   QLabel* Status() const { return status_; }
+  // The legend counter of "MoveLegends" (0 at start, then 1, 2, 3, 4, 5, 1, ...)
+  // and the corner a chart's legend box sits in: "lt", "lb", "rb" or "rt".
+  int LegendCorner() const { return legendCorner_; }
+  QString LegendCornerOf(const QString& chart) const;
 
   // While a computation runs nothing here starts another; Stop is live only
   // during this window's own peaks.
@@ -50,13 +54,19 @@ class ActInactWindow : public QWidget {
   void showEvent(QShowEvent* event) override;
 
  private:
+  // Counter 1..4 puts every legend in the corner "lt", "lb", "rb", "rt";
+  // otherwise each chart keeps its own corner.
+  void MoveLegends();
+  void PlaceLegend(const QString& chart);
   QPushButton* AddButton(const QString& name, const QString& caption, const QString& hint,
                          const QStringList& saveItems);
 
   QMap<QString, PointChart*> charts_;
   QMap<QString, QPushButton*> buttons_;
   QMap<QString, QMenu*> saveMenus_;
+  QMap<QString, QString> ownCorners_;  // by chart
   QLabel* status_ = nullptr;
+  int legendCorner_ = 0;
 };
 
 }  // namespace hhlab::ui

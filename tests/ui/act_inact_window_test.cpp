@@ -6,7 +6,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QChart>
 #include <QLabel>
+#include <QLegend>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -117,6 +119,31 @@ class ActInactWindowTest : public QObject {
     QVERIFY(Open());
     w_->DrainNow();
     QCOMPARE(w_->Messages()->Text(), before);
+  }
+
+  void MoveLegendsPutsEveryLegendInTheNextCorner() {
+    ActInactWindow* win = Open();
+    QVERIFY(win);
+    const QString curves = Q(kPeakCurvesChart), values = Q(kPeakValuesChart);
+    QCOMPARE(win->LegendCorner(), 0);
+    QCOMPARE(win->LegendCornerOf(curves), QString("lb"));
+    QCOMPARE(win->LegendCornerOf(values), QString("rt"));
+    auto box = [&](const QString& chart) { return win->Chart(chart)->chart()->legend()->geometry(); };
+    auto plot = [&](const QString& chart) { return win->Chart(chart)->chart()->plotArea(); };
+    QTRY_COMPARE(box(curves).bottomLeft(), plot(curves).bottomLeft() + QPointF(6, -6));
+    const char* expected[] = {"lt", "lb", "rb", "rt"};
+    for (int k = 1; k <= 4; ++k) {
+      QTest::mouseClick(win->Button("Button6"), Qt::LeftButton);
+      QCOMPARE(win->LegendCorner(), k);
+      QCOMPARE(win->LegendCornerOf(curves), QString(expected[k - 1]));
+      QCOMPARE(win->LegendCornerOf(values), QString(expected[k - 1]));
+    }
+    QCOMPARE(box(values).topRight(), plot(values).topRight() + QPointF(-6, 6));
+    QTest::mouseClick(win->Button("Button6"), Qt::LeftButton);  // 5: each chart's own corner again
+    QCOMPARE(win->LegendCorner(), 5);
+    QCOMPARE(win->LegendCornerOf(curves), QString("lb"));
+    QTest::mouseClick(win->Button("Button6"), Qt::LeftButton);
+    QCOMPARE(win->LegendCorner(), 1);
   }
 
   void PeaksAndModelCurvesAreDrawnAndClearAllEmptiesThem() {

@@ -3,11 +3,14 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QFontMetricsF>
 #include <QLegend>
+#include <QLegendMarker>
 #include <QMenu>
 #include <QPen>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "analyses/act_inact.h"
 #include "ui/point_chart.h"
@@ -137,12 +140,25 @@ void ActInactWindow::PlaceLegend(const QString& name) {
   if (!chart) return;
   QLegend* legend = chart->chart()->legend();
   const QString corner = LegendCornerOf(name);
-  const QSizeF size = legend->effectiveSizeHint(Qt::PreferredSize);
+  // One row per visible series: the widest caption after its sample, rows
+  // of the text height.
+  const QFontMetricsF fm(legend->font());
+  double widest = 0;
+  int rows = 0;
+  for (QLegendMarker* m : legend->markers()) {
+    if (!m->isVisible()) continue;
+    widest = std::max(widest, fm.horizontalAdvance(m->label()));
+    ++rows;
+  }
+  const double h = fm.height() + 8;  // a row as the legend lays it out: marker, text, spacing
+  const QSizeF size(widest + 2 * h + 8, rows * h + 24);  // and the legend's own margins
   const QRectF plot = chart->chart()->plotArea();
   // 6 pixels inside the plot's field from the corner's two edges.
   const double x = corner.startsWith('l') ? plot.left() + 6 : plot.right() - 6 - size.width();
   const double y = corner.endsWith('t') ? plot.top() + 6 : plot.bottom() - 6 - size.height();
   legend->setGeometry(QRectF(QPointF(x, y), size));
+  // A box that sticks out to the left or below the field is not drawn.
+  legend->setVisible(x >= plot.left() - 2 && y + size.height() <= plot.bottom() - 2);
   legend->update();
 }
 

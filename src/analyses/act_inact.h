@@ -12,7 +12,7 @@
 // peak clamp current and the peak chord conductance g = -I / (Vh - VNaR) of
 // model and recording give the peak curves; normalised, the activation
 // conductances follow m_inf^3 and the inactivation currents h_inf of the
-// holding potential (Hodgkin & Huxley 1952, Part II).
+// holding potential (Hodgkin & Huxley 1952, J. Physiol. 116, 497).
 #pragma once
 
 #include <array>

@@ -29,7 +29,8 @@ struct RecordingGrid {
 RecordingGrid GridOf(const Session& s, int lastRow);
 
 // The text as a sample file is read (samples.h: linear interpolation between
-// lines, linear extension beyond them), one value per row of the grid. Throws
+// lines, linear extension beyond them), one value per row of the grid (a grid
+// longer than the sample table, kSampleRows, is cut to it). Throws
 // an input Error with file and line for text that is not a recording, and for
 // a grid that places nothing in time (scx_Smpl = 0, dt <= 0).
 std::vector<double> ReadRecordingText(std::string_view text, const std::string& file, const RecordingGrid& g);

@@ -2,6 +2,7 @@
 // two-column layouts, time scales of either sign, grids from one row to the
 // whole table. The reader may refuse the text (an Error), but must not crash,
 // hang or read out of bounds, and what it accepts fills every row with a value.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -29,7 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   g.rows = rowsByte == 255 ? kSampleRows : 1 + rowsByte * 40;
   try {
     const std::vector<double> rows = ReadRecordingText(text, "fuzz.d", g);
-    if (rows.size() != static_cast<size_t>(g.rows)) std::abort();
+    // One value per row of the grid, the grid cut to the sample table.
+    if (rows.size() != static_cast<size_t>(std::clamp(g.rows, 1, kSampleRows))) std::abort();
   } catch (const Error&) {
   }
   return 0;

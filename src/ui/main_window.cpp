@@ -50,6 +50,7 @@
 #include "ui/number_field.h"
 #include "ui/param_window.h"
 #include "ui/run_chart.h"
+#include "ui/act_inact_windows.h"
 #include "ui/sweep_windows.h"
 #include "ui/time_chart_window.h"
 
@@ -121,6 +122,12 @@ MainWindow::MainWindow(const QString& homeDir, QWidget* parent) : QMainWindow(pa
   session_.SetObserver(&observer_);
   sweeps_ = new SweepWindows(
       session_, observer_, [this](const QString& what, std::function<void()> job) { StartJob(what, std::move(job), {}, Stoppable::Yes); },
+      this);
+  actInact_ = new ActInactWindows(
+      session_, observer_,
+      [this](const QString& what, std::function<void()> job, std::function<void(const QString&)> after) {
+        StartJob(what, std::move(job), std::move(after), Stoppable::Yes);
+      },
       this);
   connect(sweeps_, &SweepWindows::TEndChanged, this, [this] {
     if (!Busy()) RefreshFromSession();
@@ -304,6 +311,7 @@ QWidget* MainWindow::BuildControls() {
   grid->addWidget(sweeps_->AdaptationButton(), 4, 1);
   buttons_.insert(sweeps_->FiButton()->text(), sweeps_->FiButton());
   buttons_.insert(sweeps_->AdaptationButton()->text(), sweeps_->AdaptationButton());
+  grid->addWidget(actInact_->Button(), 5, 0);
   layout->addLayout(grid);
 
   // The RunClamp button's pop-up: the second sample menu.
@@ -608,6 +616,7 @@ void MainWindow::BuildMenus() {
     paramWindow_->raise();
   });
   window->setShortcut(QKeySequence("Ctrl+P"));
+  params->addAction(actInact_->GateCurvesItem());
 
   // ---- Samples (the main menu's and the RunClamp button's pop-up)
   QMenu* samples = menuBar()->addMenu("Samples");
@@ -713,6 +722,7 @@ void MainWindow::SetBusy(bool busy) {
   buttons_.value("Stop")->setEnabled(busy && jobStoppable_ == Stoppable::Yes);
   sweeps_->SetBusy(busy, computation_->What());
   approx_->SetBusy(busy);
+  actInact_->SetBusy(busy);
 }
 
 void MainWindow::DrainNow() {
@@ -728,7 +738,7 @@ void MainWindow::DrainNow() {
       timeChart_->AddPoints(s.points);
       continue;
     }
-    if (sweeps_->Draw(s)) continue;
+    if (sweeps_->Draw(s) || actInact_->Draw(s)) continue;
     RunChart* chart = charts_.value(Q(s.chart));
     if (!chart) continue;
     const QString series = Q(s.series);

@@ -45,6 +45,7 @@ class MessagesWindow;
 class NumberField;
 class ParamWindow;
 class RunChart;
+class ActInactWindows;
 class SweepWindows;
 class TimeChartWindow;
 
@@ -80,6 +81,7 @@ class MainWindow : public QMainWindow {
   MessagesWindow* Messages() const { return messages_; }
   SweepWindows* Sweeps() const { return sweeps_; }
   ApproxWindow* Approximation() const { return approx_; }
+  ActInactWindows* ActInact() const { return actInact_; }
   QString LastError() const { return lastError_; }
   GuiObserver& observer() { return observer_; }
   // Wall time of the last computation on the worker thread, s.
@@ -190,6 +192,7 @@ class MainWindow : public QMainWindow {
   MessagesWindow* messages_ = nullptr;
   SweepWindows* sweeps_ = nullptr;  // the f-I and adaptation windows
   ApproxWindow* approx_ = nullptr;  // the front page; holds Stop and "Tolerance="
+  ActInactWindows* actInact_ = nullptr;  // the activation and inactivation windows
 };
 
 }  // namespace hhlab::ui

@@ -60,6 +60,13 @@ void PointChart::Append(const QString& caption, const std::vector<QPointF>& poin
   c->dirty = true;
 }
 
+void PointChart::Clear(const QString& caption) {
+  Curve* c = Find(caption);
+  if (!c) return;
+  c->points.clear();
+  c->dirty = true;  // the next Refresh empties the drawn series and fits the axes
+}
+
 void PointChart::ClearAll() {
   for (Curve& c : curves_) {
     c.points.clear();

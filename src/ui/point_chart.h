@@ -25,6 +25,8 @@ class PointChart : public QChartView {
   void AddSeries(const QString& caption, const QColor& colour);
   bool HasSeries(const QString& caption) const;
   void Append(const QString& caption, const std::vector<QPointF>& points);
+  // Empties one series (drawn empty at the next Refresh), or all of them at once.
+  void Clear(const QString& caption);
   void ClearAll();
   void SetBottomMax(double max);
   // Shows the points added since the last call.

@@ -38,9 +38,11 @@ struct ThresholdTrace {
 class ThresholdFrame {
  public:
   explicit ThresholdFrame(Session& s)
-      : s_(s), Iind_(s.run.Iind), uu_(s.run.uu), ss_(s.run.ss), If_I_V_or_g_(s.NP.If_I_V_or_g) {}
+      : s_(s), Iind_(s.run.Iind), uu_(s.run.uu), ss_(s.run.ss), t_IindShift_(s.run.t_IindShift),
+        If_I_V_or_g_(s.NP.If_I_V_or_g) {}
   ~ThresholdFrame() {
     s_.run.Iind = Iind_;
+    s_.run.t_IindShift = t_IindShift_;
     s_.run.uu = uu_;
     s_.run.ss = ss_;
     s_.NP.If_I_V_or_g = If_I_V_or_g_;
@@ -50,7 +52,7 @@ class ThresholdFrame {
 
  private:
   Session& s_;
-  double Iind_, uu_, ss_;
+  double Iind_, uu_, ss_, t_IindShift_;
   int32_t If_I_V_or_g_;
 };
 
@@ -145,6 +147,7 @@ bool RunThresholdTrial(Session& w, const ThresholdSettings& o, bool wantCourse, 
     // then ends 1 ms after this one, so that the next spike is A's second
     // however late the first came.
     out.firstSpike = true;
+    out.t1AP = A->S.tSpike;
     out.Th1AP = B->S.V - VrestB;
     out.dVdt1AP = B->S.dVdt;
     B->S.tSpike = 0;
@@ -155,6 +158,11 @@ bool RunThresholdTrial(Session& w, const ThresholdSettings& o, bool wantCourse, 
 }
 
 }  // namespace
+
+double LastSpikeTime(const ThresholdPoint& p) {
+  if (p.tAP > 0) return p.tAP;
+  return p.firstSpike ? p.t1AP : 0.0;
+}
 
 size_t ThresholdCurrents(const ThresholdSettings& o) {
   if (!std::isfinite(o.Iind_max)) throw InputError("Iind_max must be a finite number of pA");
@@ -193,6 +201,9 @@ ThresholdResult RunThresholdAnalysis(Session& s, const ThresholdSettings& o, con
   s.run.Iind = 0;
   s.run.uu = 0;
   s.run.ss = o.ss;
+  // The current is on from the start of every pass: a delayed onset would
+  // switch it off again after the restart of the clock at the first spike.
+  s.run.t_IindShift = 0;
   s.NP.If_I_V_or_g = kCurrentClamp;
   {
     // B's table, read here once rather than by every worker.
@@ -219,7 +230,7 @@ ThresholdResult RunThresholdAnalysis(Session& s, const ThresholdSettings& o, con
         if (p.firstSpike) last1AP.emplace(p.Th1AP, p.dVdt1AP);
         const double Th1AP = last1AP ? last1AP->first : 0.0;
         const double dVdt1AP = last1AP ? last1AP->second : 0.0;
-        file.Fixed(p.VTatSpike * 1000, 9, 3).Blank().Fixed(p.tAP * 1000, 9, 5).Blank().Fixed(p.Iind, 9, 5);
+        file.Fixed(p.VTatSpike * 1000, 9, 3).Blank().Fixed(LastSpikeTime(p) * 1000, 9, 5).Blank().Fixed(p.Iind, 9, 5);
         file.Blank().Fixed(p.dVdtAP, 9, 5).Blank().Fixed(Th1AP * 1000, 9, 5).Blank().Fixed(dVdt1AP, 9, 5).EndLine();
         for (size_t k = 0; k + 2 < tr.lines.size(); k += 3)
           lines.Fixed(tr.lines[k], 8, 3).Blank().Exp(tr.lines[k + 1], 11).Blank().Exp(tr.lines[k + 2], 12).EndLine();

@@ -65,6 +65,7 @@ struct ThresholdPoint {
   double VTatSpike = 0;   // V, B at A's second spike (0 without one)
   double dVdtAP = 0;      // V/s, B's dV/dt then
   bool firstSpike = false;
+  double t1AP = 0;        // s, A's first spike from the start of the current (valid when firstSpike)
   double Th1AP = 0;       // V, B at A's first spike (valid when firstSpike)
   double dVdt1AP = 0;     // V/s
   bool crossed = false;   // A's dV/dt exceeded the criterion
@@ -88,10 +89,18 @@ struct ThresholdResult {
 // than kMaxSweepPoints currents.
 size_t ThresholdCurrents(const ThresholdSettings& o);
 
+// Column 2 of "VTh(tAP).dat": the time of A's last spike in the clock of the
+// pass it came in: tAP after a second spike, the first spike's latency after
+// one spike only, 0 when A did not fire. The table readers keep the rows where
+// it is positive, that is where the threshold at the first spike (columns 5
+// and 6) was measured.
+double LastSpikeTime(const ThresholdPoint& p);
+
 // Runs the analysis on the session's model (A is its family's full model
 // whatever its ThrModel and LIF_model flags). Sets dt, t_end, t_Iind and
-// Freq_Iind for good, Smpl to 0 and FitPictureToExpData off; Iind, uu, ss
-// and the clamp mode are restored however it ends. Writes "VTh(tAP).dat" (a
+// Freq_Iind for good, Smpl to 0 and FitPictureToExpData off; Iind, uu, ss,
+// t_IindShift (0 meanwhile: the current is on from the start of every pass)
+// and the clamp mode (current clamp meanwhile) are restored however it ends. Writes "VTh(tAP).dat" (a
 // line per current; a stopped analysis keeps the lines done) and, when
 // s.run.IfWrite is 1, "V_Vlin(t).dat" (every second step). Charts go to the
 // observer. Each current's noise comes from its own stream, seeded from

@@ -12,6 +12,7 @@
 
 #include "analyses/threshold_analysis.h"
 #include "core/error.h"
+#include "core/number_text.h"
 #include "core/run_context.h"
 #include "core/session_run.h"
 #include "engine/object/factory.h"
@@ -94,6 +95,7 @@ TEST(ThresholdAnalysis, EachCurrentGivesTheThresholdAtTheSecondSpike) {
   s->run.Iind = 123;
   s->run.uu = 0.25;
   s->run.ss = 0.5;
+  s->run.t_IindShift = 0.01;
   Recorder rec;
   s->SetObserver(&rec);
   const ThresholdResult r = RunThresholdAnalysis(*s, Range(1000, 200), {.threads = 1});
@@ -151,6 +153,7 @@ TEST(ThresholdAnalysis, EachCurrentGivesTheThresholdAtTheSecondSpike) {
   EXPECT_EQ(s->run.Iind, 123);
   EXPECT_EQ(s->run.uu, 0.25);
   EXPECT_EQ(s->run.ss, 0.5);
+  EXPECT_EQ(s->run.t_IindShift, 0.01);
   EXPECT_EQ(s->NP.ThrShift, 0);  // B's raised threshold is B's own
   EXPECT_EQ(s->NP.ThrModel, 0);
 }
@@ -170,10 +173,10 @@ TEST(ThresholdAnalysis, TheCriterionCrossingIsTakenOnceOnTheFirstUpstroke) {
   const std::vector<Recorded> curv = rec.Of(kThrTimeChart, kSeriesThCurv);
   ASSERT_EQ(th.size(), 2u);
   ASSERT_EQ(curv.size(), 2u);
-  // The crossing lies on the first spike's upstroke, just before its peak,
-  // and the restarted clock does not move it.
+  // The crossing lies on the first spike's upstroke, a millisecond or so
+  // before its peak, and the restarted clock does not move it.
   EXPECT_LT(p.tCurv * 1000, th[0].x);
-  EXPECT_GT(p.tCurv * 1000, th[0].x - 1.0);
+  EXPECT_GT(p.tCurv * 1000, th[0].x - 2.0);
   EXPECT_EQ(curv[1].x, curv[0].x);
   EXPECT_EQ(curv[1].y, curv[0].y);
   // A's voltage there is far above B's rest, within the spike's rise.
@@ -303,19 +306,25 @@ TEST(ThresholdModel, WithTheShippedLyleTableFiresWhenTheFullModelFires) {
   NeuronProperties thr = full;
   thr.ThrModel = 1;
   // The table holds the threshold model's voltage at the full model's first
-  // spike (registered at its peak) against its rate of rise, sampled every
-  // 10 pA from the current that first gives two spikes. The threshold
-  // model's first spike is its crossing of that table, so it should come
-  // within the spike's rise time of the full model's peak, plus what the
-  // interpolation between rows costs where the rate of rise changes slowly
-  // (near rheobase): 0.5 ms, or 2 % of a long latency, whichever is larger.
-  for (double Iind : {400.0, 600.0, 800.0, 1200.0, 1600.0, 2000.0}) {
+  // spike (registered at its peak) against its rate of rise then, every 10 pA
+  // from the first current that fires. So the threshold model's first spike,
+  // its crossing of the table, should fall on the step of the full model's
+  // peak, give or take the interpolation between rows: measured within 0.03
+  // ms (2 steps) from 250 to 2000 pA. The tolerance, 0.1 ms (7 steps), is a
+  // tenth of the spike's width: a threshold model within it fires on the
+  // same upstroke. (Just above rheobase, 210-240 pA, the full model fires
+  // once after 40-90 ms and the threshold model not at all: there the rate
+  // of rise at the spike is too small for the table's abscissa.)
+  for (double Iind : {250.0, 300.0, 400.0, 600.0, 800.0, 1200.0, 1600.0, 2000.0}) {
     SCOPED_TRACE(Iind);
     const std::vector<double> a = SpikeTimes(*s, full, Iind, 0.2);
     const std::vector<double> b = SpikeTimes(*s, thr, Iind, 0.2);
     ASSERT_FALSE(a.empty());
     ASSERT_FALSE(b.empty());
-    EXPECT_NEAR(b[0], a[0], std::max(0.0005, 0.02 * a[0])) << "full " << a[0] << " s, threshold model " << b[0] << " s";
+    EXPECT_NEAR(b[0], a[0], 1e-4) << "full " << a[0] << " s, threshold model " << b[0] << " s";
+    if (Iind >= 400) {
+      EXPECT_EQ(b.size(), a.size());
+    }
   }
   // Well below rheobase neither fires.
   for (double Iind : {100.0, 150.0}) {

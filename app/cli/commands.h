@@ -15,5 +15,6 @@ void AddParamsCommand(CLI::App& app, std::function<int()>& action);
 void AddFiCommand(CLI::App& app, std::function<int()>& action);
 void AddAdaptCommand(CLI::App& app, std::function<int()>& action);
 void AddThresholdCommand(CLI::App& app, std::function<int()>& action);
+void AddStatsCommand(CLI::App& app, std::function<int()>& action);
 
 }  // namespace hhlab::cli

@@ -23,6 +23,7 @@ int main(int argc, char** argv) {
   hhlab::cli::AddFiCommand(app, action);
   hhlab::cli::AddAdaptCommand(app, action);
   hhlab::cli::AddThresholdCommand(app, action);
+  hhlab::cli::AddStatsCommand(app, action);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

@@ -77,4 +77,51 @@ TEST_F(AnalysisCli, ThresholdRefusesABadStep) {
   }
 }
 
+TEST_F(AnalysisCli, StatsSummarisesAColumnOfAnyColumnFile) {
+  std::string text = "t, V\r\n";
+  for (int i = 1; i <= 10; ++i) text += std::to_string(i) + ", " + std::to_string(2 * i) + "\r\n";
+  std::ofstream(dir / "rec.csv", std::ios::binary) << text;
+  const Result r = Hhlab("stats rec.csv --column 2 --min 0 --max 20 --bins 2 --lag 3 --json");
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.out.find("\"samples\":10,\"mean\":11,\"dispersion\":5.744562646538029,"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\"counts\":[4,6],\"heights\":[0.4,0.6]"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\"tau_steps\":null"), std::string::npos) << r.out;  // 7 products, fewer than 3 + 21
+
+  const Result text1 = Hhlab("stats rec.csv --column 2");
+  ASSERT_EQ(text1.code, 0) << text1.err;
+  EXPECT_NE(text1.out.find("\n Mean =     11.00\n Dispersion =      5.74\n"), std::string::npos) << text1.out;
+}
+
+TEST_F(AnalysisCli, StatsOfAConstantSignalSaysItHasNoVariance) {
+  std::string text;
+  for (int i = 0; i < 2000; ++i) text += "  -65.000\r\n";
+  std::ofstream(dir / "flat.dat", std::ios::binary) << text;
+  const Result r = Hhlab("stats flat.dat --lag 10 --json");
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.out.find("\"dispersion\":0,\"variance\":0,\"hasVariance\":false"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\"tau_steps\":null,\"tau_ms\":null"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\"autocorrelation\":null}"), std::string::npos) << r.out;
+  const Result t = Hhlab("stats flat.dat");
+  EXPECT_NE(t.out.find("no variance"), std::string::npos) << t.out;
+}
+
+TEST_F(AnalysisCli, StatsRefusesWhatItCannotRead) {
+  std::ofstream(dir / "bad.dat", std::ios::binary) << "1 2\n3 4\n5 x\n";
+  struct Case {
+    std::string args, message;
+    int code;
+  };
+  const Case cases[] = {
+      {"stats bad.dat --column 2", "bad.dat:3: expected a finite number in column 2", 2},
+      {"stats bad.dat --column 3", "no line holds a number in column 3", 2},
+      {"stats bad.dat --column 1 --bins 0", "at least one interval", 2},
+      {"stats missing.dat", "missing.dat", 2},
+  };
+  for (const Case& c : cases) {
+    const Result r = Hhlab(c.args);
+    EXPECT_EQ(r.code, c.code) << c.args;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << ": " << r.err;
+  }
+}
+
 }  // namespace

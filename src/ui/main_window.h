@@ -45,6 +45,7 @@ class NumberField;
 class ParamWindow;
 class RunChart;
 class SweepWindows;
+class AnalysisWindows;
 class TimeChartWindow;
 
 class MainWindow : public QMainWindow {
@@ -78,6 +79,7 @@ class MainWindow : public QMainWindow {
   TimeChartWindow* TimeChart() const { return timeChart_; }
   MessagesWindow* Messages() const { return messages_; }
   SweepWindows* Sweeps() const { return sweeps_; }
+  AnalysisWindows* Analyses() const { return analyses_; }
   QString LastError() const { return lastError_; }
   GuiObserver& observer() { return observer_; }
   // Wall time of the last computation on the worker thread, s.
@@ -185,6 +187,7 @@ class MainWindow : public QMainWindow {
   TimeChartWindow* timeChart_ = nullptr;
   MessagesWindow* messages_ = nullptr;
   SweepWindows* sweeps_ = nullptr;  // the f-I and adaptation windows
+  AnalysisWindows* analyses_ = nullptr;  // the threshold and statistics windows
 };
 
 }  // namespace hhlab::ui

@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "analyses/threshold_analysis.h"
+#include "ui/point_chart.h"
 #include "ui/run_chart.h"
 #include "ui/statistics_window.h"
 #include "ui/threshold_window.h"
@@ -74,6 +75,11 @@ void AnalysisWindows::StartStatistics() {
 }
 
 bool AnalysisWindows::Draw(const SeriesBatch& s) {
+  if (s.chart == kThrTapChart) {
+    if (s.cleared) threshold_->TapChart()->ClearAll();  // the analysis clears no single series here
+    threshold_->TapChart()->Append(Q(s.series), s.points);
+    return true;
+  }
   RunChart* chart = threshold_->Chart(s.chart);
   if (!chart) return false;
   const QString series = Q(s.series);
@@ -83,6 +89,10 @@ bool AnalysisWindows::Draw(const SeriesBatch& s) {
 }
 
 bool AnalysisWindows::ClearChart(const std::string& chart) {
+  if (chart == kThrTapChart) {
+    threshold_->TapChart()->ClearAll();
+    return true;
+  }
   RunChart* c = threshold_->Chart(chart);
   if (c) c->ClearAll();
   return c != nullptr;
@@ -93,8 +103,9 @@ void AnalysisWindows::Progress(double fraction, const std::string& what) {
 }
 
 void AnalysisWindows::Refresh() {
-  for (std::string_view c : {kThrTimeChart, kThrTapChart, kThrIindChart, kThrRateChart, kThrRateThChart})
+  for (std::string_view c : {kThrTimeChart, kThrIindChart, kThrRateChart, kThrRateThChart})
     threshold_->Chart(c)->Refresh();
+  threshold_->TapChart()->Refresh();
 }
 
 void AnalysisWindows::SetBusy(bool busy, const QString& what) {

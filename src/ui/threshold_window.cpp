@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "ui/number_field.h"
+#include "ui/point_chart.h"
 #include "ui/run_chart.h"
 
 namespace hhlab::ui {
@@ -77,7 +78,11 @@ ThresholdWindow::ThresholdWindow(QWidget* parent) : QWidget(parent, Qt::Window) 
   time_ = MakeChart("time course", "ms", "mV",
                     {{kSeriesVFull, Qt::blue}, {kSeriesVThr, Qt::darkGreen}, {kSeriesTh, Qt::red},
                      {kSeriesThCurv, Qt::magenta}});
-  tap_ = MakeChart("Th(tAP)", "tAP, ms", "Th, mV", {{kSeriesTh, Qt::red}, {kSeriesTh1, Qt::darkCyan}});
+  tap_ = new PointChart("tAP, ms", "Th, mV", 20);
+  tap_->setObjectName("Th(tAP)");
+  tap_->AddSeries(Q(kSeriesTh), Qt::red);
+  tap_->AddSeries(Q(kSeriesTh1), Qt::darkCyan);
+  tap_->setMinimumSize(260, 200);
   iind_ = MakeChart("Th(Iind)", "I ind, pA", "Th, mV", {{kSeriesTh, Qt::red}, {kSeriesThCurv, Qt::magenta}});
   iind_->AddRightAxis("tAP, ms");
   iind_->AddSeries(Q(kSeriesTap), Qt::darkYellow, RunChart::Side::Right);
@@ -112,7 +117,6 @@ QPushButton* ThresholdWindow::Button(const QString& caption) const { return find
 
 RunChart* ThresholdWindow::Chart(std::string_view chart) const {
   if (chart == kThrTimeChart) return time_;
-  if (chart == kThrTapChart) return tap_;
   if (chart == kThrIindChart) return iind_;
   if (chart == kThrRateChart) return rate_;
   if (chart == kThrRateThChart) return rateTh_;
@@ -120,7 +124,8 @@ RunChart* ThresholdWindow::Chart(std::string_view chart) const {
 }
 
 void ThresholdWindow::ClearCharts() {
-  for (RunChart* c : {time_, tap_, iind_, rate_, rateTh_}) c->ClearAll();
+  for (RunChart* c : {time_, iind_, rate_, rateTh_}) c->ClearAll();
+  tap_->ClearAll();
 }
 
 void ThresholdWindow::SetBusy(bool busy, bool ownAnalysis) {

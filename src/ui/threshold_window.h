@@ -18,6 +18,7 @@ class QPushButton;
 namespace hhlab::ui {
 
 class NumberField;
+class PointChart;
 class RunChart;
 
 class ThresholdWindow : public QWidget {
@@ -33,8 +34,12 @@ class ThresholdWindow : public QWidget {
   QPushButton* Button(const QString& caption) const;
   QLabel* Status() const { return status_; }
   QProgressBar* ProgressBar() const { return progress_; }
-  // The chart that shows `chart` (one of the kThr...Chart names), or null.
+  // The chart that shows `chart` (one of the kThr...Chart names but
+  // kThrTapChart), or null.
   RunChart* Chart(std::string_view chart) const;
+  // Th(tAP): tAP falls as the current grows, so its points are joined in
+  // the order they come rather than split where x runs back.
+  PointChart* TapChart() const { return tap_; }
 
   void SetBusy(bool busy, bool ownAnalysis);
   void ShowProgress(double fraction);
@@ -53,7 +58,8 @@ class ThresholdWindow : public QWidget {
   QCheckBox* noNoise_ = nullptr;
   QLabel* status_ = nullptr;
   QProgressBar* progress_ = nullptr;
-  RunChart *time_ = nullptr, *tap_ = nullptr, *iind_ = nullptr, *rate_ = nullptr, *rateTh_ = nullptr;
+  PointChart* tap_ = nullptr;
+  RunChart *time_ = nullptr, *iind_ = nullptr, *rate_ = nullptr, *rateTh_ = nullptr;
 };
 
 }  // namespace hhlab::ui

@@ -73,7 +73,7 @@ void CheckSettings(const ThresholdSettings& o) {
 bool RunThresholdTrial(Session& w, const ThresholdSettings& o, bool wantCourse, bool wantLines, ThresholdPoint& out,
                        ThresholdTrace& trace) {
   PrepareRun(w);
-  Model model = ModelOf(w);
+  const Model model = ModelOf(w);
   const Protocol protocol = ProtocolOf(w);
   const Inputs& inputs = std::as_const(w).inputs();
   NeuronRun run = RunOf(w);

@@ -16,5 +16,7 @@ void AddFiCommand(CLI::App& app, std::function<int()>& action);
 void AddAdaptCommand(CLI::App& app, std::function<int()>& action);
 void AddApproxCommand(CLI::App& app, std::function<int()>& action);
 void AddActInactCommand(CLI::App& app, std::function<int()>& action);
+void AddThresholdCommand(CLI::App& app, std::function<int()>& action);
+void AddStatsCommand(CLI::App& app, std::function<int()>& action);
 
 }  // namespace hhlab::cli

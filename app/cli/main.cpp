@@ -24,6 +24,8 @@ int main(int argc, char** argv) {
   hhlab::cli::AddAdaptCommand(app, action);
   hhlab::cli::AddApproxCommand(app, action);
   hhlab::cli::AddActInactCommand(app, action);
+  hhlab::cli::AddThresholdCommand(app, action);
+  hhlab::cli::AddStatsCommand(app, action);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

@@ -12,22 +12,20 @@
 
 namespace hhlab {
 
-TrialStart PrepareTrialStart(const Session& s) {
+TrialStart PrepareTrialStart(Session& s) {
   if (std::string why = CheckRunnable(s.NP); !why.empty()) throw InputError(std::move(why));
-  TrialStart start{ModelOf(s), ProtocolOf(s), s.SharedInputs(), RunOf(s)};
-  start.protocol.NSteps = StepsFor(start.protocol.t_end, start.protocol.dt);
-  // The threshold model reads its table from the inputs. The sweep takes a
-  // copy with the table only when the session's inputs do not hold it yet;
-  // the session itself is left alone.
+  // The threshold table goes into the session's inputs as before any run;
+  // they are written (and copied, if shared) only when the table changed.
   if (const std::optional<ThresholdTable> table = ReadThresholdTable(s)) {
-    const ThresholdTables& held = start.inputs->thr;
+    const ThresholdTables& held = std::as_const(s).inputs().thr;
     if (held.ThrTable != table->values || held.ThrTableStep != table->step) {
-      auto withTable = std::make_shared<Inputs>(*start.inputs);
-      withTable->thr.ThrTable = table->values;
-      withTable->thr.ThrTableStep = table->step;
-      start.inputs = std::move(withTable);
+      ThresholdTables& thr = s.inputs().thr;
+      thr.ThrTable = table->values;
+      thr.ThrTableStep = table->step;
     }
   }
+  TrialStart start{ModelOf(s), ProtocolOf(s), s.SharedInputs(), RunOf(s)};
+  start.protocol.NSteps = StepsFor(start.protocol.t_end, start.protocol.dt);
   PrepareTrial(start.model, start.protocol, *start.inputs, start.run);
   return start;
 }

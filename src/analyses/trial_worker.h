@@ -22,14 +22,16 @@ namespace hhlab {
 struct TrialStart {
   Model model;  // NP with the derived leak parameters of the rest solution
   Protocol protocol;
-  std::shared_ptr<const Inputs> inputs;  // the session's, with the threshold table the model reads
+  std::shared_ptr<const Inputs> inputs;  // the session's, never copied
   NeuronRun run;                         // at rest, registers cleared, clock at 0
 };
 
-// Prepares the start of a sweep's trials from the session, which is left as
-// it was. Refuses a record that cannot run and an unreadable threshold table
-// (Error) like a run does.
-TrialStart PrepareTrialStart(const Session& s);
+// Prepares the start of a sweep's trials from the session. Its values and
+// state are left as they were; like a run, it loads the family's threshold
+// table into the session's inputs (noting skipped lines in the messages log).
+// Refuses a record that cannot run and an unreadable threshold table (Error)
+// before anything changes.
+TrialStart PrepareTrialStart(Session& s);
 
 // One point's trial on a worker: its own protocol and run, read-only model
 // and inputs, and the worker's observer (Poll and Stop only).

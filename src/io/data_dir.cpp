@@ -44,6 +44,13 @@ std::string ChooseDataDir(const std::optional<std::string>& envDataDir, const st
   return AsFolderName(fs::path(sourceDataDir) / kDataSet);
 }
 
+std::string ShippedDataRoot(const std::string& dataDir) {
+  if (dataDir.empty()) return {};
+  fs::path p = fs::path(dataDir).lexically_normal();
+  if (!p.has_filename()) p = p.parent_path();  // "data/Torvan/" names the folder "Torvan"
+  return AsFolderName(p.filename() == kDataSet ? p.parent_path() : p);
+}
+
 std::string ExecutableDir() {
   std::error_code ec;
   // Linux names the running executable here; elsewhere the link is missing

@@ -19,6 +19,11 @@ std::string FindDataDir();
 std::string ChooseDataDir(const std::optional<std::string>& envDataDir, const std::string& exeDir,
                           const std::string& sourceDataDir);
 
+// The shipped data folder that holds the data set folder `dataDir` (its
+// parent when dataDir is a "Torvan" folder, else dataDir itself), where the
+// shipped threshold tables are; empty for an empty dataDir.
+std::string ShippedDataRoot(const std::string& dataDir);
+
 // Folder of the running executable, empty when the platform does not say.
 std::string ExecutableDir();
 

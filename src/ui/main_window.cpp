@@ -4,6 +4,7 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileDialog>
@@ -52,6 +53,7 @@
 #include "ui/run_chart.h"
 #include "ui/act_inact_windows.h"
 #include "ui/sweep_windows.h"
+#include "ui/analysis_windows.h"
 #include "ui/time_chart_window.h"
 
 namespace hhlab::ui {
@@ -114,6 +116,7 @@ MainWindow::MainWindow(const QString& homeDir, QWidget* parent) : QMainWindow(pa
   connect(computation_, &Computation::Started, this, [this](const QString& what) {
     buttons_.value("Stop")->setEnabled(jobStoppable_ == Stoppable::Yes);
     sweeps_->SetBusy(true, what);
+    analyses_->SetBusy(true, what);
   });
 
   // Start-up: the defaults, the built-in configuration and the fit table.
@@ -128,6 +131,9 @@ MainWindow::MainWindow(const QString& homeDir, QWidget* parent) : QMainWindow(pa
       [this](const QString& what, std::function<void()> job, std::function<void(const QString&)> after) {
         StartJob(what, std::move(job), std::move(after), Stoppable::Yes);
       },
+      this);
+  analyses_ = new AnalysisWindows(
+      session_, observer_, [this](const QString& what, std::function<void()> job) { StartJob(what, std::move(job), {}, Stoppable::Yes); },
       this);
   connect(sweeps_, &SweepWindows::TEndChanged, this, [this] {
     if (!Busy()) RefreshFromSession();
@@ -312,6 +318,9 @@ QWidget* MainWindow::BuildControls() {
   buttons_.insert(sweeps_->FiButton()->text(), sweeps_->FiButton());
   buttons_.insert(sweeps_->AdaptationButton()->text(), sweeps_->AdaptationButton());
   grid->addWidget(actInact_->Button(), 5, 0);
+  grid->addWidget(analyses_->ThresholdButton(), 5, 1);
+  grid->addWidget(analyses_->StatisticsBox(), 6, 0);
+  buttons_.insert(analyses_->ThresholdButton()->text(), analyses_->ThresholdButton());
   layout->addLayout(grid);
 
   // The RunClamp button's pop-up: the second sample menu.
@@ -694,6 +703,7 @@ void MainWindow::OnJobFinished(const QString& what, const QString& error) {
   const std::string cut = StepLimitNote(session_.run);
   if (error.isEmpty() && jobStoppable_ == Stoppable::Yes && !cut.empty()) SetStatus(statusLabel_->text() + "; " + Q(cut));
   sweeps_->Finished(what, error);
+  analyses_->Finished(what, error);
   if (!error.isEmpty()) ShowError(error);
   if (afterJob_) {
     auto after = std::move(afterJob_);
@@ -723,6 +733,7 @@ void MainWindow::SetBusy(bool busy) {
   sweeps_->SetBusy(busy, computation_->What());
   approx_->SetBusy(busy);
   actInact_->SetBusy(busy);
+  analyses_->SetBusy(busy, computation_->What());
 }
 
 void MainWindow::DrainNow() {
@@ -731,6 +742,7 @@ void MainWindow::DrainNow() {
   for (const std::string& c : b.clearedCharts) {
     if (RunChart* chart = charts_.value(Q(c))) chart->ClearAll();
     if (c == chart::kAnyVar) timeChart_->Clear();
+    analyses_->ClearChart(c);
   }
   for (SeriesBatch& s : b.series) {
     if (s.chart == chart::kAnyVar) {
@@ -739,6 +751,7 @@ void MainWindow::DrainNow() {
       continue;
     }
     if (sweeps_->Draw(s) || actInact_->Draw(s)) continue;
+    if (analyses_->Draw(s)) continue;
     RunChart* chart = charts_.value(Q(s.chart));
     if (!chart) continue;
     const QString series = Q(s.series);
@@ -775,10 +788,12 @@ void MainWindow::DrainNow() {
   }
   if (b.progress) SetStatus(QString("%1 %2%").arg(Q(b.progress->second)).arg(qRound(100 * b.progress->first)));
   if (b.progress) sweeps_->Progress(b.progress->first, b.progress->second);
+  if (b.progress) analyses_->Progress(b.progress->first, b.progress->second);
   for (int i = 0; i < b.beeps; ++i) QApplication::beep();
   for (RunChart* c : charts_) c->Refresh();
   timeChart_->Refresh();
   sweeps_->Refresh();
+  analyses_->Refresh();
   observer_.Recycle(std::move(b));
 }
 

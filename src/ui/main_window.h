@@ -47,6 +47,7 @@ class ParamWindow;
 class RunChart;
 class ActInactWindows;
 class SweepWindows;
+class AnalysisWindows;
 class TimeChartWindow;
 
 class MainWindow : public QMainWindow {
@@ -82,6 +83,7 @@ class MainWindow : public QMainWindow {
   SweepWindows* Sweeps() const { return sweeps_; }
   ApproxWindow* Approximation() const { return approx_; }
   ActInactWindows* ActInact() const { return actInact_; }
+  AnalysisWindows* Analyses() const { return analyses_; }
   QString LastError() const { return lastError_; }
   GuiObserver& observer() { return observer_; }
   // Wall time of the last computation on the worker thread, s.
@@ -193,6 +195,7 @@ class MainWindow : public QMainWindow {
   SweepWindows* sweeps_ = nullptr;  // the f-I and adaptation windows
   ApproxWindow* approx_ = nullptr;  // the front page; holds Stop and "Tolerance="
   ActInactWindows* actInact_ = nullptr;  // the activation and inactivation windows
+  AnalysisWindows* analyses_ = nullptr;  // the threshold and statistics windows
 };
 
 }  // namespace hhlab::ui

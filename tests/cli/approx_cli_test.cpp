@@ -1,6 +1,7 @@
 // End-to-end tests of hhlab approx: the reverse problem for either ion on the
 // built-in curves, the file it saves, and what it refuses.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -30,7 +31,8 @@ class ApproxCli : public ::testing::Test {
  protected:
   void SetUp() override {
     dir = fs::temp_directory_path() /
-          ("hhlab_approx_cli_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+          ("hhlab_approx_cli_" + std::to_string(::getpid()) + "_" +
+           std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(dir);
     fs::create_directories(dir);
   }

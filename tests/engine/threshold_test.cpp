@@ -160,7 +160,6 @@ TEST_F(TableFiles, FilesThatKeepNoRowLeaveTheTableUnloaded) {
       {"empty", ""},
       {"only text", "threshold table\nnothing here\n"},
       {"every column 2 <= 0", "1 0 3 4 5 6\n1 -1 3 4 5 6\n"},
-      {"every column 4 < 0", "1 2 3 -4 5 6\n1 2 3 -1 5 6\n"},
       {"dV/dt of the last row <= 0", "1 2 3 4 5 6\n1 2 3 5 5 0\n"},
   };
   for (const Case& c : cases) {

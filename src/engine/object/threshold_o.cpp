@@ -1,78 +1,14 @@
 #include "engine/object/threshold_o.h"
 
-#include <array>
-#include <charconv>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
-#include <string_view>
+#include <optional>
 #include <vector>
 
 #include "core/numeric.h"
+#include "io/threshold_file.h"
 
 namespace hhlab {
 
-namespace {
-
-// One number of a free-format field (an optional leading '+' allowed);
-// false unless the whole field is a finite number.
-bool ParseNumber(std::string_view field, double& value) {
-  if (!field.empty() && field.front() == '+') field.remove_prefix(1);
-  const char* end = field.data() + field.size();
-  const auto [ptr, ec] = std::from_chars(field.data(), end, value);
-  return ec == std::errc() && ptr == end && std::isfinite(value);
-}
-
-// The six numbers of a table line; false when the line holds anything else.
-bool ParseSixNumbers(std::string_view line, std::array<double, 6>& c) {
-  constexpr std::string_view kBlanks = " \t\r\v\f";
-  size_t n = 0;
-  size_t pos = line.find_first_not_of(kBlanks);
-  while (pos != std::string_view::npos) {
-    const size_t end = line.find_first_of(kBlanks, pos);
-    const std::string_view field = line.substr(pos, end == std::string_view::npos ? end : end - pos);
-    if (n == c.size() || !ParseNumber(field, c[n])) return false;
-    ++n;
-    pos = end == std::string_view::npos ? end : line.find_first_not_of(kBlanks, end);
-  }
-  return n == c.size();
-}
-
-// Rows kept from a table file, 1-based (index 0 unused): X = dV/dt (column 6),
-// Y = threshold in mV (column 5).
-struct TableRows {
-  std::vector<double> X{0.0}, Y{0.0};
-  double Tmin = 1e6;    // smallest column 2 of the kept rows
-  size_t iMax = 0;      // last row where column 4 reaches its running maximum
-  double c4Max = 0;
-  size_t skipped = 0;   // lines that did not hold six numbers
-  size_t firstSkipped = 0;
-  size_t rows() const { return X.size() - 1; }
-};
-
-TableRows ReadRows(std::istream& in) {
-  TableRows t;
-  std::string line;
-  std::array<double, 6> c{};
-  for (size_t lineNo = 1; t.rows() < static_cast<size_t>(kVThMaxRows) && std::getline(in, line);
-       ++lineNo) {
-    if (!ParseSixNumbers(line, c)) {
-      if (t.skipped++ == 0) t.firstSkipped = lineNo;
-      continue;
-    }
-    if (c[1] <= 0) continue;  // column 2 marks the rows to use
-    t.X.push_back(c[5]);
-    t.Y.push_back(c[4]);
-    t.Tmin = Min(t.Tmin, c[1]);
-    if (c[3] >= t.c4Max) {
-      t.c4Max = c[3];
-      t.iMax = t.rows();
-    }
-  }
-  return t;
-}
-
-}  // namespace
 
 int VThTableIndex(Family family) {
   switch (family) {
@@ -88,49 +24,38 @@ const char* VThFileName(int k) {
 
 bool LoadVThTable(Session& s, int k) {
   if (k != 1 && k != 2) return false;
-  const std::string path = s.PathInWorkDir(VThFileName(k));
-  std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) return false;
-  std::ifstream in(path);
-  if (!in) {
-    s.Log(Memo::Messages, path + ": cannot be read; the threshold table is not loaded");
+  const std::optional<ThresholdFile> f = ReadThresholdFile(s, k == 1 ? Family::Lyle : Family::Chow);
+  if (!f) return false;
+  const ThresholdRows& t = f->rows;
+  const int NVTh = kVThIntervals;
+  const double step = t.size() > 0 ? t.dVdt[t.last] / (NVTh * NVTh) : 0.0;
+  if (t.size() == 0 || !(step > 0) || !std::isfinite(step)) {
+    s.Log(Memo::Messages, f->path + ": no usable row (column 2 > 0 and a positive dV/dt in column 6 at the row of "
+                                    "the largest column 4); the threshold table is not loaded");
     return false;
   }
-  const TableRows t = ReadRows(in);
-  if (t.skipped > 0)
-    s.Log(Memo::Messages, path + ":" + std::to_string(t.firstSkipped) + ": " +
-                              std::to_string(t.skipped) +
-                              " line(s) skipped, expected six numbers per line");
 
   ThresholdTables& thr = s.inputs().thr;
-  const int NVTh = kVThIntervals;
-  const double step = t.iMax > 0 ? t.X[t.iMax] / (NVTh * NVTh) : 0.0;
-  if (t.rows() == 0 || t.iMax == 0 || !(step > 0) || !std::isfinite(step)) {
-    s.Log(Memo::Messages, path + ": no usable row (column 2 > 0, column 4 >= 0, dV/dt > 0 in column 6); "
-                                 "the threshold table is not loaded");
-    return false;
-  }
-
   auto& table = thr.VThTable[k];
-  const auto& X = t.X;
-  const auto& Y = t.Y;
+  const std::vector<double>& X = t.dVdt;
+  const std::vector<double>& Y = t.threshold;
   for (int j = 0; j <= NVTh; ++j) {
     const double x = static_cast<double>(j) * j * step;
-    if (t.rows() == 1) {  // a single row: a constant threshold
-      table[j] = Y[1];
+    if (t.size() == 1) {  // a single row: a constant threshold
+      table[j] = Y[0];
       continue;
     }
-    // First row b >= 2 beyond x, at most iMax (and always a kept row).
-    size_t b = 2;
-    while (b < t.iMax && X[b] <= x) ++b;
+    // The first row b >= 1 beyond x, at most the last usable one.
+    size_t b = 1;
+    while (b < t.last && X[b] <= x) ++b;
     double w = 1;
-    if (X[b] - X[b - 1] > 1e-8 && Y[b - 1] != 0 && b < t.iMax && X[b - 1] < x)
+    if (X[b] - X[b - 1] > 1e-8 && Y[b - 1] != 0 && b < t.last && X[b - 1] < x)
       w = (x - X[b - 1]) / (X[b] - X[b - 1]);
     table[j] = (1 - w) * Y[b - 1] + w * Y[b];
   }
   thr.NVTh = NVTh;
   thr.VThStep[k] = step;
-  thr.VThTmin[k] = t.Tmin / 1000.0;
+  thr.VThTmin[k] = t.tMin;
   thr.VThLoaded[k] = 1;
   return true;
 }

@@ -3,7 +3,7 @@
 // The threshold (V above Vrest) depends on the rate of rise dV/dt and on the
 // time since the last spike. For the "Lyle" and "Chow" families it is read
 // from a table built from "set_VTh(dVdt)_Lyle.dat" / "set_VTh(dVdt)_Chow.dat"
-// in the working directory: threshold (mV) against dV/dt on an abscissa
+// (the working folder's, else the shipped one): threshold (mV) against dV/dt on an abscissa
 // j^2 VThStep, j = 0..NVTh, refined where dV/dt is small. Other families use
 // a fixed 10 mV. The tables live in the session (Session::thr) and are built
 // when a neuron that needs one is initialised, never inside a step.
@@ -23,12 +23,13 @@ int VThTableIndex(Family family);
 // File of table k (1 or 2).
 const char* VThFileName(int k);
 
-// Builds table k from its file, resolved in the working directory. A missing
-// or unreadable file, or one that keeps no usable row, leaves the table
-// unloaded (VThLoaded[k] = 0) and its values as they were; a line that does
-// not hold six numbers is skipped, and at most 2000 kept rows are read.
-// Problems with an existing file are reported in the messages log. Returns
-// true when the table is loaded.
+// Builds table k from its file, found and read by ReadThresholdFile
+// (io/threshold_file.h: the working folder first, then the shipped data
+// folder). A missing file, or one that keeps no usable row, leaves the table
+// unloaded (VThLoaded[k] = 0) and its values as they were; lines that do not
+// hold six numbers are skipped and noted in the messages log, as is a file
+// without a usable row. Throws an IO Error for a file that cannot be read.
+// Returns true when the table is loaded.
 bool LoadVThTable(Session& s, int k);
 // Loads the table of the family if it has one and it is not loaded yet.
 void EnsureVThTable(Session& s, Family family);

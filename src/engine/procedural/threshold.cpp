@@ -1,75 +1,33 @@
 #include "engine/procedural/threshold.h"
 
 #include <cmath>
-#include <filesystem>
-#include <fstream>
-#include <string_view>
 #include <vector>
 
-#include "core/error.h"
 #include "core/family.h"
-#include "core/number_text.h"
 #include "core/numeric.h"
+#include "io/threshold_file.h"
 
 namespace hhlab {
 
-namespace {
 
-// The first six blank-separated fields of a line as finite numbers, read
-// with "." as decimal point whatever the user's locale.
-bool SixNumbers(std::string_view line, std::array<double, 6>& c) {
-  constexpr std::string_view kBlanks = " \t\r\v\f";
-  size_t pos = line.find_first_not_of(kBlanks);
-  for (double& value : c) {
-    if (pos == std::string_view::npos) return false;
-    const size_t end = line.find_first_of(kBlanks, pos);
-    const std::optional<double> v = ParseDouble(line.substr(pos, end == std::string_view::npos ? end : end - pos));
-    if (!v) return false;
-    value = *v;
-    pos = end == std::string_view::npos ? end : line.find_first_not_of(kBlanks, end);
-  }
-  return true;
-}
-
-}  // namespace
-
-std::string ThresholdFileName(const NeuronProperties& P) {
-  return FamilyOf(P.HH_type) == Family::Chow ? "set_VTh(dVdt)_Chow.dat" : "set_VTh(dVdt)_Lyle.dat";
-}
-
-std::optional<ThresholdTable> ReadThresholdTable(const Session& s) {
-  const std::string path = s.PathInWorkDir(ThresholdFileName(s.NP));
-  std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) return std::nullopt;
-  if (!std::filesystem::is_regular_file(path, ec)) throw IOError("the threshold table is not a file", path);
-  std::ifstream in(path);
-  if (!in) throw IOError("cannot open the threshold table", path);
+std::optional<ThresholdTable> ReadThresholdTable(Session& s) {
+  const Family family = FamilyOf(s.NP.HH_type) == Family::Chow ? Family::Chow : Family::Lyle;
+  const std::optional<ThresholdFile> f = ReadThresholdFile(s, family);
+  if (!f || f->rows.size() == 0) return std::nullopt;
+  const ThresholdRows& rows = f->rows;
 
   // Kept rows 1..n; row 0 stays zero as the lower end of the first interval.
   std::vector<double> X(1, 0.0), Y(1, 0.0);  // threshold (mV), dV/dt (V/s)
-  int m = 0;
-  double largest = 0;
-  std::string line;
-  std::array<double, 6> c{};
-  while (static_cast<int>(X.size()) <= kVThMaxRows && std::getline(in, line)) {
-    if (!SixNumbers(line, c) || !(c[1] > 0)) continue;
-    X.push_back(c[4]);
-    Y.push_back(c[5]);
-    const int i = static_cast<int>(X.size()) - 1;
-    if (m == 0 || c[3] >= largest) {
-      m = i;
-      largest = c[3];
-    }
-  }
-  if (in.bad()) throw IOError("read error in the threshold table", path);
-  if (m == 0) return std::nullopt;
+  X.insert(X.end(), rows.threshold.begin(), rows.threshold.end());
+  Y.insert(Y.end(), rows.dVdt.begin(), rows.dVdt.end());
+  const size_t m = rows.last + 1;
 
   ThresholdTable t;
   t.step = Y[m] / (static_cast<double>(kVThIntervals) * kVThIntervals);
   if (!(t.step > 0) || !std::isfinite(t.step)) return std::nullopt;
   for (int k = 0; k <= kVThIntervals; ++k) {
     const double x = static_cast<double>(k) * k * t.step;
-    int j = 1;
+    size_t j = 1;
     while (j < m && !(Y[j] > x)) ++j;
     const double dY = Y[j] - Y[j - 1];
     const double w = (dY <= 1e-8 || X[j - 1] == 0 || j >= m) ? 1.0 : (x - Y[j - 1]) / dY;

@@ -13,23 +13,19 @@
 
 namespace hhlab {
 
-// "set_VTh(dVdt)_Chow.dat" for the Chow family, else "set_VTh(dVdt)_Lyle.dat".
-std::string ThresholdFileName(const NeuronProperties& P);
-
 // Threshold (mV) at dV/dt = k^2 step (V/s), k = 0..200.
 struct ThresholdTable {
   std::array<double, kVThIntervals + 1> values{};
   double step = 0;  // V/s
 };
 
-// Reads the threshold file of the session's family from its working
-// directory. Lines of six numbers: column 2 > 0 keeps a row, the largest
-// column 4 marks the last usable row, column 5 is the threshold (mV) and
-// column 6 dV/dt (V/s); at most 2000 rows are kept. A line without six
-// numbers is skipped. No table (nullopt) when the file does not exist, keeps
-// no row, or gives no positive dV/dt range. Throws an I/O Error when the file
-// exists but cannot be read.
-std::optional<ThresholdTable> ReadThresholdTable(const Session& s);
+// The table of "set_VTh(dVdt)_Chow.dat" for the Chow family, else of
+// "set_VTh(dVdt)_Lyle.dat", read by ReadThresholdFile (io/threshold_file.h:
+// the working folder first, then the shipped data folder; skipped lines are
+// noted in the messages log). No table (nullopt) when the file does not
+// exist, keeps no row, or gives no positive dV/dt range. Throws an I/O Error
+// when the file exists but cannot be read.
+std::optional<ThresholdTable> ReadThresholdTable(Session& s);
 
 // ReadThresholdTable into ThrTable and ThrTableStep; a missing or unusable
 // file leaves them as they were.

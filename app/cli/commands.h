@@ -14,5 +14,6 @@ void AddSettingsCommand(CLI::App& app, std::function<int()>& action);
 void AddParamsCommand(CLI::App& app, std::function<int()>& action);
 void AddFiCommand(CLI::App& app, std::function<int()>& action);
 void AddAdaptCommand(CLI::App& app, std::function<int()>& action);
+void AddMapCommand(CLI::App& app, std::function<int()>& action);
 
 }  // namespace hhlab::cli

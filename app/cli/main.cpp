@@ -22,6 +22,7 @@ int main(int argc, char** argv) {
   hhlab::cli::AddParamsCommand(app, action);
   hhlab::cli::AddFiCommand(app, action);
   hhlab::cli::AddAdaptCommand(app, action);
+  hhlab::cli::AddMapCommand(app, action);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

@@ -28,6 +28,7 @@ struct MapOptions {
   std::string noise = "none";
   std::string F = "Frequency", G = "Potential rate, dV/dt";
   double tt = 0;
+  std::optional<double> tau_Noise_ms;
   int threads = 0;
   std::string points;  // "I:J"
   std::string output;
@@ -116,6 +117,10 @@ int Run(const MapOptions& o) {
   Session s;
   Configure(s, o.load);
   s.settings.seed = o.load.seed;
+  if (o.tau_Noise_ms) {
+    if (!(*o.tau_Noise_ms >= 0)) throw InputError("--tau-noise must be a number of ms, at least 0");
+    s.run.tau_Noise = *o.tau_Noise_ms / 1000;
+  }
   const USMapSettings m = SettingsOf(s, o);
   USMapOptions run;
   run.threads = o.threads;
@@ -164,7 +169,9 @@ void AddMapCommand(CLI::App& app, std::function<int()>& action) {
       ->check(CLI::PositiveNumber);
   cmd->add_option("--noise", o->noise,
                   "none, current (u fluctuates) or conductances (gE and gI fluctuate); amplitude NoiseToSignal, "
-                  "correlation time tau_Noise (0: white), both from the configuration or --set (default none)");
+                  "correlation time tau_Noise (0: white), from the configuration, --set NoiseToSignal=X and --tau-noise "
+                  "(default none)");
+  cmd->add_option("--tau-noise", o->tau_Noise_ms, "Correlation time of the noise tau_Noise, ms; 0: white noise");
   cmd->add_option("--function-f", o->F, "Function F: Frequency, VxZ, \"Width of AP\", MinVoltage, Vmax-Vmin, VT_1ms, Th");
   cmd->add_option("--function-g", o->G,
                   "Function G: \"Potential rate, dV/dt\", \"Average voltage\", MinVoltage, MaxVoltage, Convolution, "

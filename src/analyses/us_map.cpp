@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "analyses/sweep.h"
@@ -301,6 +303,15 @@ int32_t BubblePaletteBGR(int index) {
   return kPalette[static_cast<size_t>(index)];
 }
 
+std::string MapFieldSeries(int colour) { return "Field " + std::to_string(colour); }
+
+int MapFieldColour(std::string_view series) {
+  constexpr std::string_view kField = "Field ";
+  if (!series.starts_with(kField)) return -1;
+  const std::optional<int32_t> c = ParseInt32(series.substr(kField.size()));
+  return c && *c >= 0 && *c <= 16 ? *c : -1;
+}
+
 std::string MapHeaderZone() { return "ZONE T=\"ZONE1\""; }
 
 std::string MapHeaderSize(const USMapSettings& m) {
@@ -382,7 +393,8 @@ USMap RunUSMap(Session& s, const USMapSettings& m, const USMapOptions& o, std::s
     observer.Point(kMapVChart, kMapVmaxSeries, u, row.Vpeak * 1000);
     observer.Point(kMapVChart, kMapVConvSeries, u, row.Convolution * 1000);
     observer.Point(kMapVChart, kMapVminSeries, u, row.VminLast * 1000);
-    if (o.onPoint) o.onPoint(k, row, MapBubbleOf(m, k, row.Freq));
+    const MapBubble b = MapBubbleOf(m, k, row.Freq);
+    observer.Point(kMapFieldChart, MapFieldSeries(b.colour), b.x, b.y);
   });
   const size_t done = MakeSweepExecutor(o.threads)->Run(task, observer);
   map.stopped = done < map.planned;

@@ -15,7 +15,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -35,6 +34,12 @@ inline constexpr std::string_view kMapVChart = "u, mkA/cm^2";
 inline constexpr std::string_view kMapVmaxSeries = "Vmax";
 inline constexpr std::string_view kMapVConvSeries = "V_Conv";
 inline constexpr std::string_view kMapVminSeries = "Vmin";
+// The bubbles: one series per palette colour, "Field 1" to "Field 15", whose
+// points are the bubbles' centres (all bubbles of a map share one radius).
+inline constexpr std::string_view kMapFieldChart = "(u,s)-plane";
+std::string MapFieldSeries(int colour);
+// The colour of a "Field" series; -1 for any other name.
+int MapFieldColour(std::string_view series);
 
 // The grid: uniform in (u, s), or uniform in (gE, gI) up to the conductances of (u_max, s_max).
 enum class MapMode : int32_t { US = 1, GeGi = 2 };
@@ -125,9 +130,6 @@ struct MapSlice {
 struct USMapOptions {
   int threads = 0;  // 0: every core; 1: serially on the calling thread
   MapSlice slice;
-  // Each point as it is consumed (in order, on the calling thread), for the
-  // bubble chart; none by default.
-  std::function<void(size_t k, const USMapRow&, const MapBubble&)> onPoint;
 };
 
 struct USMap {
@@ -151,7 +153,9 @@ void CheckMapSettings(const USMapSettings& m);
 // directory): the whole grid in the POINT layout, or for a slice that is not
 // the whole grid the slice's file (see JoinMapSlices). A stopped map keeps
 // the lines of the points done. The session's values are not changed, except
-// tt, which takes the map's. Throws an input Error for settings or a model
+// tt, which takes the map's. With m.show each point is drawn as it is
+// written: its bubble (kMapFieldChart), F and G (kMapFGChart) and the
+// voltages (kMapVChart). Throws an input Error for settings or a model
 // that cannot run and an I/O Error when the file cannot be written (it then
 // keeps its earlier content).
 USMap RunUSMap(Session& s, const USMapSettings& m, const USMapOptions& o = {}, std::string file = {});

@@ -183,6 +183,52 @@ TEST(USMap, AStoppedMapKeepsTheLinesWrittenAndTheSessionsValues) {
   EXPECT_EQ(s->run.ss, ss);
 }
 
+// Keeps the points drawn.
+class Drawn : public RunObserver {
+ public:
+  void Point(std::string_view chart, std::string_view series, double x, double y) override {
+    points.push_back({std::string(chart), std::string(series), x, y});
+  }
+  struct P {
+    std::string chart, series;
+    double x, y;
+  };
+  std::vector<P> points;
+};
+
+TEST(USMap, EachPointIsDrawnAsABubbleColouredByItsFrequencyAndOnTheCurvesOfU) {
+  TempDir dir;
+  auto s = CalmarSession(dir);
+  Drawn drawn;
+  s->SetObserver(&drawn);
+  USMapSettings m = SmallMap(2, 1);
+  m.F = 4;  // Vmax-Vmin
+  m.G = 3;  // MaxVoltage
+  const USMap map = RunUSMap(*s, m, On(2));
+  s->SetObserver(nullptr);
+  ASSERT_EQ(drawn.points.size(), 6u * 6u);
+  for (size_t k = 0; k < 6; ++k) {
+    const USMapRow& r = map.rows[k];
+    const auto& bubble = drawn.points[6 * k + 5];
+    EXPECT_EQ(bubble.chart, kMapFieldChart);
+    EXPECT_EQ(MapFieldColour(bubble.series), MapBubbleOf(m, k, r.Freq).colour);
+    EXPECT_EQ(bubble.x, 100.0 * static_cast<double>(k % 3));
+    EXPECT_EQ(drawn.points[6 * k].series, kMapFSeries);
+    EXPECT_EQ(drawn.points[6 * k].x, r.uu * 1000);
+    EXPECT_EQ(drawn.points[6 * k].y, r.Vpeak - r.VminLast);
+    EXPECT_EQ(drawn.points[6 * k + 1].y, r.Vpeak);
+  }
+  // The firing point's colour grows with its rate up to MaxFreq (250 Hz).
+  EXPECT_EQ(MapFieldColour(drawn.points[6 * 1 + 5].series), static_cast<int>(map.rows[1].Freq * 15 / 250));
+  EXPECT_EQ(MapFieldColour(drawn.points[5].series), 1) << "a silent point gets the palest colour";
+  m.show = false;
+  s->SetObserver(&drawn);
+  drawn.points.clear();
+  RunUSMap(*s, m, On(1));
+  s->SetObserver(nullptr);
+  EXPECT_TRUE(drawn.points.empty()) << "nothing drawn when the map is not shown";
+}
+
 TEST(USMap, TheConductanceGridEndsAtTheConductancesOfTheCorner) {
   USMapSettings m = SmallMap(4, 2);
   m.mode = MapMode::GeGi;

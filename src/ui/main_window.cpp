@@ -49,6 +49,7 @@
 #include "ui/number_field.h"
 #include "ui/param_window.h"
 #include "ui/run_chart.h"
+#include "ui/map_windows.h"
 #include "ui/sweep_windows.h"
 #include "ui/time_chart_window.h"
 
@@ -112,6 +113,7 @@ MainWindow::MainWindow(const QString& homeDir, QWidget* parent) : QMainWindow(pa
   connect(computation_, &Computation::Started, this, [this](const QString& what) {
     buttons_.value("Stop")->setEnabled(jobStoppable_ == Stoppable::Yes);
     sweeps_->SetBusy(true, what);
+    maps_->SetBusy(true, what);
   });
 
   // Start-up: the defaults, the built-in configuration and the fit table.
@@ -121,6 +123,10 @@ MainWindow::MainWindow(const QString& homeDir, QWidget* parent) : QMainWindow(pa
   sweeps_ = new SweepWindows(
       session_, observer_, [this](const QString& what, std::function<void()> job) { StartJob(what, std::move(job), {}, Stoppable::Yes); },
       this);
+  maps_ = new MapWindows(
+      session_, observer_, [this](const QString& what, std::function<void()> job) { StartJob(what, std::move(job), {}, Stoppable::Yes); },
+      this);
+  connect(sweeps_, &SweepWindows::MapRequested, maps_, &MapWindows::ShowMap);
   connect(sweeps_, &SweepWindows::TEndChanged, this, [this] {
     if (!Busy()) RefreshFromSession();
   });
@@ -292,7 +298,11 @@ QWidget* MainWindow::BuildControls() {
   grid->addWidget(sweeps_->AdaptationButton(), 4, 1);
   buttons_.insert(sweeps_->FiButton()->text(), sweeps_->FiButton());
   buttons_.insert(sweeps_->AdaptationButton()->text(), sweeps_->AdaptationButton());
+  grid->addWidget(maps_->MapButton(), 5, 0);
+  buttons_.insert(maps_->MapButton()->text(), maps_->MapButton());
   layout->addLayout(grid);
+  layout->addWidget(maps_->FunctionF());
+  layout->addWidget(maps_->FunctionG());
 
   // The RunClamp button's pop-up: the second sample menu.
   samplePopup_ = new QMenu(this);
@@ -679,6 +689,7 @@ void MainWindow::OnJobFinished(const QString& what, const QString& error) {
   const std::string cut = StepLimitNote(session_.run);
   if (error.isEmpty() && jobStoppable_ == Stoppable::Yes && !cut.empty()) SetStatus(statusLabel_->text() + "; " + Q(cut));
   sweeps_->Finished(what, error);
+  maps_->Finished(what, error);
   if (!error.isEmpty()) ShowError(error);
   if (afterJob_) {
     auto after = std::move(afterJob_);
@@ -706,6 +717,7 @@ void MainWindow::SetBusy(bool busy) {
   paramsMemo_->setReadOnly(busy || !typingParams_);
   buttons_.value("Stop")->setEnabled(busy && jobStoppable_ == Stoppable::Yes);
   sweeps_->SetBusy(busy, computation_->What());
+  maps_->SetBusy(busy, computation_->What());
 }
 
 void MainWindow::DrainNow() {
@@ -720,7 +732,7 @@ void MainWindow::DrainNow() {
       timeChart_->AddPoints(s.points);
       continue;
     }
-    if (sweeps_->Draw(s)) continue;
+    if (sweeps_->Draw(s) || maps_->Draw(s)) continue;
     RunChart* chart = charts_.value(Q(s.chart));
     if (!chart) continue;
     const QString series = Q(s.series);
@@ -757,10 +769,12 @@ void MainWindow::DrainNow() {
   }
   if (b.progress) SetStatus(QString("%1 %2%").arg(Q(b.progress->second)).arg(qRound(100 * b.progress->first)));
   if (b.progress) sweeps_->Progress(b.progress->first, b.progress->second);
+  if (b.progress) maps_->Progress(b.progress->first, b.progress->second);
   for (int i = 0; i < b.beeps; ++i) QApplication::beep();
   for (RunChart* c : charts_) c->Refresh();
   timeChart_->Refresh();
   sweeps_->Refresh();
+  maps_->Refresh();
   observer_.Recycle(std::move(b));
 }
 

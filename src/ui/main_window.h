@@ -45,6 +45,7 @@ class NumberField;
 class ParamWindow;
 class RunChart;
 class SweepWindows;
+class MapWindows;
 class TimeChartWindow;
 
 class MainWindow : public QMainWindow {
@@ -78,6 +79,7 @@ class MainWindow : public QMainWindow {
   TimeChartWindow* TimeChart() const { return timeChart_; }
   MessagesWindow* Messages() const { return messages_; }
   SweepWindows* Sweeps() const { return sweeps_; }
+  MapWindows* Maps() const { return maps_; }
   QString LastError() const { return lastError_; }
   GuiObserver& observer() { return observer_; }
   // Wall time of the last computation on the worker thread, s.
@@ -185,6 +187,7 @@ class MainWindow : public QMainWindow {
   TimeChartWindow* timeChart_ = nullptr;
   MessagesWindow* messages_ = nullptr;
   SweepWindows* sweeps_ = nullptr;  // the f-I and adaptation windows
+  MapWindows* maps_ = nullptr;      // the (u, s) map window and the F and G choices
 };
 
 }  // namespace hhlab::ui

@@ -9,6 +9,7 @@
 
 #include "analyses/us_map.h"
 #include "commands.h"
+#include "map_picture_writer.h"
 #include "core/error.h"
 #include "core/number_text.h"
 #include "sweep_console.h"
@@ -32,6 +33,7 @@ struct MapOptions {
   int threads = 0;
   std::string points;  // "I:J"
   std::string output;
+  std::string png;
   bool json = false;
 };
 
@@ -132,6 +134,7 @@ int Run(const MapOptions& o) {
   s.SetObserver(&console);
   const USMap map = RunUSMap(s, m, run, file);
   s.SetObserver(nullptr);
+  if (!o.png.empty()) WriteMapPng(m, map, s.PathInWorkDir(o.png));
   if (o.json)
     PrintJson(m, map);
   else
@@ -183,6 +186,7 @@ void AddMapCommand(CLI::App& app, std::function<int()>& action) {
                   "I:J computes points I to J - 1 of the grid only (u fastest), into v(u_s).I-J.part; "
                   "`hhlab map-merge` joins the slices");
   cmd->add_option("--output", o->output, "File to write, in --dir (default v(u_s).dat)");
+  cmd->add_option("--png", o->png, "Also draw the bubble chart of the points to this PNG file, in --dir (no display needed)");
   cmd->add_flag("--json", o->json, "Print the points, the seed and the file as one JSON object");
   cmd->callback([o, &action] { action = [o] { return Run(*o); }; });
 

@@ -7,8 +7,6 @@
 #include <QValueAxis>
 #include <cmath>
 
-#include "analyses/us_map.h"
-
 namespace hhlab::ui {
 
 // Draws the chart's bubbles over its plot area.
@@ -65,10 +63,12 @@ BubbleChart::BubbleChart(QWidget* parent) : QChartView(parent) {
   setRenderHint(QPainter::Antialiasing);
   layer_ = new BubbleLayer(*this, chart);
   connect(chart, &QChart::plotAreaChanged, this, [this] { layer_->Changed(); });
-  SetPlane(0, 10, 0, 0.5, 0.01);
+  SetPlane(USMapSettings{});
 }
 
-void BubbleChart::SetPlane(double uMin, double uMax, double sMin, double sMax, double radius) {
+void BubbleChart::SetPlane(const USMapSettings& m) {
+  const double uMin = m.u_min, uMax = m.u_max, sMin = m.s_min, sMax = m.s_max;
+  const double radius = MapBubbleOf(m, 0, 0).radius;
   // A bubble at the edge shows whole.
   const double du = std::abs(uMax - uMin) * 0.03, ds = std::abs(sMax - sMin) * 0.03 + radius;
   u_->setRange(std::min(uMin, uMax) - du, std::max(uMin, uMax) + du);

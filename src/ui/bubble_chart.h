@@ -13,6 +13,8 @@
 #include <QString>
 #include <vector>
 
+#include "analyses/us_map.h"
+
 class QScatterSeries;
 class QValueAxis;
 
@@ -26,9 +28,9 @@ class BubbleChart : public QChartView {
  public:
   explicit BubbleChart(QWidget* parent = nullptr);
 
-  // The plane shown (u from uMin to uMax, s from sMin to sMax) and the
-  // bubbles' radius in s units; clears the bubbles.
-  void SetPlane(double uMin, double uMax, double sMin, double sMax, double radius);
+  // The plane of the map m (u from u_min to u_max, s from s_min to s_max)
+  // and its bubbles' radius; clears the bubbles.
+  void SetPlane(const USMapSettings& m);
   // Bubbles of a palette colour at the given centres.
   void Add(int colour, const std::vector<QPointF>& centres);
   void Clear();

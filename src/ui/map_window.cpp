@@ -194,8 +194,7 @@ void MapWindow::showEvent(QShowEvent* event) {
 }
 
 void MapWindow::PrepareCharts(const USMapSettings& m) {
-  const double radius = std::max(m.nue, m.nse) * ((m.s_max - m.s_min) / m.nse / 2) / m.nue;
-  bubbles_->SetPlane(m.u_min, m.u_max, m.s_min, m.s_max, radius);
+  bubbles_->SetPlane(m);
   fg_->ClearAll();
   voltages_->ClearAll();
 }

@@ -35,8 +35,9 @@ class MapCli : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir); }
 
-  Result Hhlab(const std::string& args) {
-    const std::string cmd = "cd '" + dir.string() + "' && '" HHLAB_EXE "' " + args + " > stdout.txt 2> stderr.txt";
+  Result Hhlab(const std::string& args) { return Shell("'" HHLAB_EXE "' " + args); }
+  Result Shell(const std::string& line) {
+    const std::string cmd = "cd '" + dir.string() + "' && " + line + " > stdout.txt 2> stderr.txt";
     const int status = std::system(cmd.c_str());
     return {WEXITSTATUS(status), Slurp(dir / "stdout.txt"), Slurp(dir / "stderr.txt")};
   }
@@ -75,6 +76,18 @@ TEST_F(MapCli, SlicesOfSeparateRunsMergeIntoTheWholeFile) {
   const Result missing = Hhlab("map-merge 'v(u_s).8-18.part' -o partial.dat");
   EXPECT_EQ(missing.code, 2);
   EXPECT_NE(missing.err.find("points 0 to 7 are in no slice"), std::string::npos) << missing.err;
+}
+
+TEST_F(MapCli, DrawsThePlaneToAPictureWithoutADisplay) {
+  const Result r = Shell("env -u DISPLAY -u WAYLAND_DISPLAY '" HHLAB_EXE "' " + Map() + " --dir out --png plane.png");
+  if (r.code == 2 && r.err.find("built without it") != std::string::npos) GTEST_SKIP() << "no Qt workbench in this build";
+  ASSERT_EQ(r.code, 0) << r.err;
+  const std::string png = Slurp(dir / "out" / "plane.png");
+  ASSERT_GT(png.size(), 1000u);
+  EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+  const Result bad = Hhlab(Map() + " --dir out --png plane.unknown");
+  EXPECT_EQ(bad.code, 1) << bad.err;
+  EXPECT_NE(bad.err.find("cannot write the picture"), std::string::npos) << bad.err;
 }
 
 TEST_F(MapCli, RefusesUnknownChoicesAndEmptySlices) {

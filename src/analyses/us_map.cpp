@@ -158,6 +158,7 @@ class MapPointRunner {
     row.Freq = meas.Freq;
     row.WidthAP = meas.WidthAP;
     row.VTatSpike = meas.VTatSpike;
+    row.steps = run_.iStep;
     if (meas.Freq >= kSilentRate) {
       row.Vpeak = meas.Vpeak;
       row.VfiltAtSpike = meas.VfiltAtSpike;
@@ -386,6 +387,7 @@ USMap RunUSMap(Session& s, const USMapSettings& m, const USMapOptions& o, std::s
   MapTask task(prep, map.first, end, [&](size_t k, const USMapRow& row) {
     out.Text(MapLine(row)).EndLine();
     map.rows.push_back(row);
+    map.steps += static_cast<uint64_t>(row.steps);
     if (!draw) return;
     const double u = row.uu * 1000;
     observer.Point(kMapFGChart, kMapFSeries, u, MapFunctionF(m.F, row));

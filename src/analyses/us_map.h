@@ -89,6 +89,7 @@ struct USMapRow {
   double WidthAP = 0;       // s
   double VT_1ms = 0;
   double VTatSpike = 0;
+  int32_t steps = 0;        // time steps the point ran (not written)
 
   bool operator==(const USMapRow&) const = default;
 };
@@ -141,6 +142,7 @@ struct USMap {
   uint64_t seed = 0;
   int threads = 1;
   std::string file;            // full name of the file written
+  uint64_t steps = 0;          // time steps of the points consumed
 };
 
 // Checks the fields: at least one interval each way, finite ranges, a

@@ -301,8 +301,6 @@ QWidget* MainWindow::BuildControls() {
   grid->addWidget(maps_->MapButton(), 5, 0);
   buttons_.insert(maps_->MapButton()->text(), maps_->MapButton());
   layout->addLayout(grid);
-  layout->addWidget(maps_->FunctionF());
-  layout->addWidget(maps_->FunctionG());
 
   // The RunClamp button's pop-up: the second sample menu.
   samplePopup_ = new QMenu(this);

@@ -33,6 +33,8 @@ MapWindow::MapWindow(Session& s, QWidget* parent)
   auto* outer = new QHBoxLayout(this);
   auto* side = new QVBoxLayout;
   outer->addLayout(side);
+  choices_ = new QVBoxLayout;
+  outer->addLayout(choices_);
   auto* form = new QFormLayout;
   side->addLayout(form);
 
@@ -148,7 +150,7 @@ MapWindow::MapWindow(Session& s, QWidget* parent)
   charts->addLayout(curves, 1);
   outer->addLayout(charts, 1);
   PrepareCharts(settings_);
-  resize(1100, 760);
+  resize(1300, 760);
 }
 
 NumberField* MapWindow::AddField(QFormLayout* form, const QString& caption, const QString& name, int decimals,
@@ -161,6 +163,12 @@ NumberField* MapWindow::AddField(QFormLayout* form, const QString& caption, cons
   label->setBuddy(field);
   form->addRow(label, field);
   return field;
+}
+
+void MapWindow::AddChoices(QWidget* first, QWidget* second) {
+  choices_->addWidget(first);
+  choices_->addWidget(second);
+  choices_->addStretch();
 }
 
 NumberField* MapWindow::Field(const QString& name) const { return findChild<NumberField*>(name); }

@@ -18,6 +18,7 @@ class QFormLayout;
 class QLabel;
 class QProgressBar;
 class QPushButton;
+class QVBoxLayout;
 
 namespace hhlab::ui {
 
@@ -44,6 +45,8 @@ class MapWindow : public QWidget {
   QLabel* Status() const { return status_; }
   QProgressBar* ProgressBar() const { return progress_; }
 
+  // A column of further choices beside the fields (the functions F and G).
+  void AddChoices(QWidget* first, QWidget* second);
   // Empties the charts and sets the bubble chart to the plane of `m`.
   void PrepareCharts(const USMapSettings& m);
   void ClearCharts();
@@ -75,6 +78,7 @@ class MapWindow : public QWidget {
   QButtonGroup* noise_;
   QLabel* status_;
   QProgressBar* progress_;
+  QVBoxLayout* choices_;
 };
 
 }  // namespace hhlab::ui

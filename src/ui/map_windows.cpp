@@ -49,6 +49,8 @@ MapWindows::MapWindows(Session& s, GuiObserver& observer, StartJob start, QWidge
   connect(mapButton_, &QPushButton::clicked, this, &MapWindows::ShowMap);
   fBox_ = Choices("Function F to be measured:", kMapFItems, fButtons_, this);
   gBox_ = Choices("Function G to be measured:", kMapGItems, gButtons_, this);
+  // The main window's panel has no room for them: they stand beside the map's fields.
+  map_->AddChoices(fBox_, gBox_);
 }
 
 void MapWindows::ShowMap() {

@@ -1,6 +1,6 @@
 // The (u, s) map as the main window reaches it: the "(u,s) -plot" button,
-// the two choice groups "Function F to be measured:" and "Function G to be
-// measured:", the map window they lead to, the map its Plot buttons hand to
+// the map window it shows with the two choice groups "Function F to be
+// measured:" and "Function G to be measured:", the map its Plot buttons hand to
 // the main window's worker, and the points, progress and outcome of the map
 // drawn back into the window.
 #pragma once

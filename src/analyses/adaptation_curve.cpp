@@ -4,13 +4,10 @@
 
 #include "analyses/trial_frame.h"
 #include "core/neuron_state.h"
-#include "engine/procedural/prepare_run.h"
 #include "engine/procedural/step.h"
 #include "io/column_file.h"
 #include "core/run_context.h"
-#include "core/session_run.h"
 #include "runs/measure_spikes.h"
-#include "runs/run_clamp.h"
 
 namespace hhlab {
 
@@ -40,35 +37,22 @@ void RecordInterval(const NeuronProperties& P, NeuronRun& run, int32_t& flag, Sp
   for (size_t j = 0; j + 1 < n; ++j) entry -= tSpikes[j];
 }
 
-bool RunAdaptationTrial(Session& w, AdaptationPoint& out) {
-  w.RecomputeSteps();
-  // The worker's session at rest for this point; the trial then steps a run
-  // of its own, so no step copies the session's state.
-  PrepareRun(w);
-  const Model model = ModelOf(w);
-  const Protocol protocol = ProtocolOf(w);
-  NeuronRun run = RunOf(w);
-  const RunContext c(model, protocol, std::as_const(w).inputs(), run);
+bool RunAdaptationTrial(TrialPoint& point, AdaptationPoint& out) {
+  NeuronRun& run = point.run;
+  const RunContext c(point.model, point.protocol, point.inputs, run);
   int32_t flag = kPhaseIdle;
   run.meas.nSpikes = 0;
   SpikeIntervals tSpikes{};
   run.iStep = 0;
-  RunObserver& observer = w.observer();
-  out.Iind = w.run.Iind;
-  bool completed = true;
-  while (run.iStep < protocol.NSteps) {
+  out.Iind = point.protocol.Iind;
+  while (run.iStep < point.protocol.NSteps) {
     ++run.iStep;
     run.t = run.iStep * run.dt;
     StepProcedural(c);
-    RecordInterval(model.NP, run, flag, tSpikes);
+    RecordInterval(point.model.NP, run, flag, tSpikes);
     if (run.NV.V > kVmax || run.NV.V < kVmin) break;
-    if (!observer.Poll()) {
-      completed = false;
-      break;
-    }
+    if (!point.observer.Poll()) return false;
   }
-  KeepRun(w, run);
-  if (!completed) return false;
   for (double& interval : tSpikes)
     if (!(interval > 0)) interval = kNoInterval;
   for (size_t k = 0; k < out.invISI.size(); ++k) out.invISI[k] = 1 / tSpikes[k + 1];
@@ -87,12 +71,13 @@ AdaptationCurve RunAdaptationCurve(Session& s, const SweepOptions& o) {
   ColumnFile file(curve.file);
 
   const TrialFrame frame(s);
+  const TrialStart start = PrepareTrialStart(s);
   RunObserver& observer = s.observer();
   TrialSweep<AdaptationPoint> sweep(
-      s, curve.planned, curve.seed, std::string(kAdaptationWhat),
-      [step](Session& w, size_t i, AdaptationPoint& row) {
-        w.run.Iind = static_cast<double>(i) * step;
-        return RunAdaptationTrial(w, row);
+      start, curve.planned, curve.seed, std::string(kAdaptationWhat),
+      [step](TrialPoint& point, size_t i, AdaptationPoint& row) {
+        point.protocol.Iind = static_cast<double>(i) * step;
+        return RunAdaptationTrial(point, row);
       },
       [&](size_t, const AdaptationPoint& row) {
         file.Fixed(row.Iind, 9, 3);

@@ -53,8 +53,8 @@ AdaptationCurve RunAdaptationCurve(Session& s, const SweepOptions& o = {});
 // the first ten, the step time turned into an interval in `tSpikes`.
 void RecordInterval(const NeuronProperties& P, NeuronRun& run, int32_t& flag, SpikeIntervals& tSpikes);
 
-// One trial at the worker's Iind, from rest, t_end long (ended early when V
+// One trial at the point's Iind, from rest, t_end long (ended early when V
 // leaves [-0.15, 0.15] V). False when a stop ended it early.
-bool RunAdaptationTrial(Session& w, AdaptationPoint& out);
+bool RunAdaptationTrial(TrialPoint& point, AdaptationPoint& out);
 
 }  // namespace hhlab

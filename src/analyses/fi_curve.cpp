@@ -10,13 +10,10 @@
 #include "core/numeric.h"
 #include "engine/object/factory.h"
 #include "engine/object/neuron.h"
-#include "engine/procedural/prepare_run.h"
 #include "engine/procedural/stimulus.h"
 #include "io/column_file.h"
 #include "core/run_context.h"
-#include "core/session_run.h"
 #include "runs/measure_spikes.h"
-#include "runs/run_clamp.h"
 
 namespace hhlab {
 
@@ -31,56 +28,42 @@ constexpr double kShortestISI = 1e-6;
 
 }  // namespace
 
-bool RunFITrial(Session& w, double sgm_V, FIPoint& out) {
-  w.RecomputeSteps();
-  // The worker's session at rest for this point; the trial then steps a run
-  // of its own, so no step copies the session's state.
-  PrepareRun(w);
-  const Model model = ModelOf(w);
-  const Protocol protocol = ProtocolOf(w);
-  const Inputs& inputs = std::as_const(w).inputs();
-  NeuronRun run = RunOf(w);
-  const RunContext c(model, protocol, inputs, run);
+bool RunFITrial(TrialPoint& point, const FINoise& noise, FIPoint& out) {
+  const Model& model = point.model;
+  const Protocol& protocol = point.protocol;
+  NeuronRun& run = point.run;
+  const RunContext c(model, protocol, point.inputs, run);
   const NeuronProperties& P = model.NP;
   Measurement& m = run.meas;
   m.nSpikes = 0;
-  std::unique_ptr<TNeuron> nrn = CreateNrn(P, run, inputs);
+  std::unique_ptr<TNeuron> nrn = CreateNrn(P, run, point.inputs);
   nrn->Init();
   int32_t phase = kPhaseIdle;
   run.iStep = 0;
 
   // White-noise current whose membrane-filtered voltage has the standard
   // deviation sgm_V: sqrt(2 tau_m / dt) (Cm / tau_m) sgm_V xi, mA/cm^2.
-  const bool noise = w.settings.IfNoise;
-  const double noiseScale = std::sqrt(2 * P.tau_m / run.dt) * (P.Cm / P.tau_m) * sgm_V;
+  const double noiseScale = std::sqrt(2 * P.tau_m / run.dt) * (P.Cm / P.tau_m) * noise.sgm_V;
   double uu = protocol.uu;
-  RunObserver& observer = w.observer();
   out.Iind = protocol.Iind;
-  bool completed = true;
   while (run.iStep < protocol.NSteps) {
     ++run.iStep;
     run.t = run.iStep * run.dt;
-    if (noise) uu = noiseScale * run.random.StandardNormal();
+    if (noise.on) uu = noiseScale * run.random.StandardNormal();
     const double Iinj = InjectedCurrent(c) + run.du_Reset;  // InjectedCurrent may move du_Reset
     nrn->Step(uu, protocol.ss, 0, 0, protocol.tt, Iinj, ClampCommand(c, run.t));
     run.NV = nrn->S;
     MeasureSpikes(P, run, nrn->S, phase);
     // Without noise the register holds the last interval's rate; the running
     // mean keeps scaling it down after the last spike.
-    if (phase == kPhaseSpike && !noise) m.Freq = RecipAbove(m.ISI, kShortestISI);
+    if (phase == kPhaseSpike && !noise.on) m.Freq = RecipAbove(m.ISI, kShortestISI);
     const double V = run.NV.V;
     if (V > kVmax || V < kVmin || (m.nSpikes == 0 && run.t > kSilentAfter)) {
       m.Freq = 0;
       break;
     }
-    if (!observer.Poll()) {
-      completed = false;
-      break;
-    }
+    if (!point.observer.Poll()) return false;
   }
-  KeepRun(w, run);
-  w.run.uu = uu;  // the last noise sample stays, as after any noisy run
-  if (!completed) return false;
   out.Freq = m.Freq;
   out.nSpikes = m.nSpikes;
   return true;
@@ -99,13 +82,14 @@ FICurve RunFICurve(Session& s, const SweepOptions& o) {
   ColumnFile file(curve.file);
 
   const TrialFrame frame(s);
-  const double sgm_V = set.sgm_V / 1000;  // read once per sweep
+  const TrialStart start = PrepareTrialStart(s);
+  const FINoise noise{set.IfNoise, set.sgm_V / 1000};
   RunObserver& observer = s.observer();
   TrialSweep<FIPoint> sweep(
-      s, curve.planned, curve.seed, std::string(kFIWhat),
-      [step, sgm_V](Session& w, size_t i, FIPoint& row) {
-        w.run.Iind = static_cast<double>(i) * step;
-        return RunFITrial(w, sgm_V, row);
+      start, curve.planned, curve.seed, std::string(kFIWhat),
+      [step, noise](TrialPoint& point, size_t i, FIPoint& row) {
+        point.protocol.Iind = static_cast<double>(i) * step;
+        return RunFITrial(point, noise, row);
       },
       [&](size_t, const FIPoint& row) {
         file.Fixed(row.Iind, 9, 3).Blank().Fixed(row.Freq, 9, 5).EndLine();

@@ -43,11 +43,17 @@ struct FICurve {
 // when the file cannot be written; the file then keeps its earlier content.
 FICurve RunFICurve(Session& s, const SweepOptions& o = {});
 
-// One trial at the worker's Iind: from rest, t_end long, the frequency
+// The f-I trial's own noise (IfNoise): a white-noise current whose filtered
+// voltage has the standard deviation sgm_V.
+struct FINoise {
+  bool on = false;
+  double sgm_V = 0;  // V
+};
+
+// One trial at the point's Iind: from rest, t_end long, the frequency
 // register of the spike measurement as its result (0 Hz when the neuron has
-// not fired by 0.1 s or V leaves [-0.15, 0.1] V). With IfNoise, a white-noise
-// current of amplitude sgm_V (V) drawn from the worker's stream. False when a
-// stop ended it early.
-bool RunFITrial(Session& w, double sgm_V, FIPoint& out);
+// not fired by 0.1 s or V leaves [-0.15, 0.1] V). The noise is drawn from the
+// point's stream. False when a stop ended it early.
+bool RunFITrial(TrialPoint& point, const FINoise& noise, FIPoint& out);
 
 }  // namespace hhlab

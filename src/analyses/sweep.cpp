@@ -134,6 +134,14 @@ size_t ThreadExecutor::Run(SweepTask& task, RunObserver& observer) {
   try {
     std::unique_lock lock(mutex);
     while (consumed < n) {
+      // A stop asked for while results were consumed (in the consumer's own
+      // drawing, say) ends the sweep there, as in the serial executor, even
+      // when the workers have finished later points already.
+      if (observer.StopRequested()) {
+        stop = true;
+        progressed.notify_all();
+        break;
+      }
       if (state[consumed] == PointState::Done && !error) {
         const size_t i = consumed;
         lock.unlock();

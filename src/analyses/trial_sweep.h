@@ -1,6 +1,7 @@
-// A sweep of trials on the session's configuration: each point is one trial
-// on a worker state reset to the session's values (trial_worker.h), its
-// result a Row kept by point index and handed to the consumer in order.
+// A sweep of trials from one prepared start: each point is one trial on its
+// worker's TrialPoint, reset to the start and seeded from the point's seed
+// (trial_worker.h); its result is a Row kept by point index and handed to the
+// consumer in order.
 // An analysis supplies the trial ("run point i") and the consumer ("consume
 // result i"); the executor decides where the points run.
 #pragma once
@@ -15,7 +16,6 @@
 
 #include "analyses/sweep.h"
 #include "analyses/trial_worker.h"
-#include "core/session.h"
 
 namespace hhlab {
 
@@ -27,19 +27,19 @@ struct SweepOptions {
 template <class Row>
 class TrialSweep final : public SweepTask {
  public:
-  // Runs point i on a reset worker; false when stopped before the end.
-  using Trial = std::function<bool(Session& worker, size_t i, Row& row)>;
+  // Runs point i on a reset point; false when stopped before the end.
+  using Trial = std::function<bool(TrialPoint& point, size_t i, Row& row)>;
   using Consumer = std::function<void(size_t i, const Row& row)>;
 
-  TrialSweep(const Session& pristine, size_t points, uint64_t seed, std::string what, Trial trial, Consumer consume)
-      : pristine_(pristine), seed_(seed), what_(std::move(what)), trial_(std::move(trial)),
+  TrialSweep(const TrialStart& start, size_t points, uint64_t seed, std::string what, Trial trial, Consumer consume)
+      : start_(start), seed_(seed), what_(std::move(what)), trial_(std::move(trial)),
         consume_(std::move(consume)), rows_(points) {}
 
   size_t Points() const override { return rows_.size(); }
   uint64_t Seed() const override { return seed_; }
   std::string What() const override { return what_; }
   std::unique_ptr<SweepWorker> NewWorker(RunObserver& trialObserver) override {
-    return std::make_unique<Worker>(*this, PrepareTrialWorker(pristine_, trialObserver));
+    return std::make_unique<Worker>(*this, trialObserver);
   }
   void Consume(size_t i) override { consume_(i, rows_[i]); }
 
@@ -49,18 +49,18 @@ class TrialSweep final : public SweepTask {
  private:
   class Worker final : public SweepWorker {
    public:
-    Worker(TrialSweep& sweep, std::unique_ptr<Session> session) : sweep_(sweep), session_(std::move(session)) {}
+    Worker(TrialSweep& sweep, RunObserver& trialObserver) : sweep_(sweep), point_(sweep.start_, trialObserver) {}
     bool RunPoint(size_t i, uint64_t pointSeed) override {
-      ResetTrialWorker(*session_, sweep_.pristine_, pointSeed);
-      return sweep_.trial_(*session_, i, sweep_.rows_[i]);
+      point_.Reset(sweep_.start_, pointSeed);
+      return sweep_.trial_(point_, i, sweep_.rows_[i]);
     }
 
    private:
     TrialSweep& sweep_;
-    std::unique_ptr<Session> session_;
+    TrialPoint point_;
   };
 
-  const Session& pristine_;
+  const TrialStart& start_;
   uint64_t seed_;
   std::string what_;
   Trial trial_;

@@ -1,28 +1,56 @@
-// The state a sweep's worker runs its trials on. Today that is a copy of the
-// front-end Session, made once per worker (never per point) and put back to
-// the sweep's starting values before every point, so that a point's result
-// depends only on those values, its own parameters and its random stream.
-// Everything a trial needs of its worker goes through these two functions.
+// What a sweep's trials run on. The session is read once, on the calling
+// thread, into a TrialStart: the model with its derived parameters, the
+// protocol, the shared inputs and the neuron prepared at rest. Every point
+// then copies the protocol and the prepared run (a few KB) into a TrialPoint
+// of its worker and seeds the run's stream from its own point seed, so that a
+// point's result depends only on the start, its own stimulus and that stream,
+// never on the points a worker ran before. No session is copied.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 
+#include "core/inputs.h"
+#include "core/model.h"
+#include "core/neuron_run.h"
 #include "core/observer.h"
+#include "core/protocol.h"
 #include "core/session.h"
 
 namespace hhlab {
 
-// A worker's session: a copy of `pristine` whose trials report to
-// `trialObserver` (Poll and Stop only are used).
-std::unique_ptr<Session> PrepareTrialWorker(const Session& pristine, RunObserver& trialObserver);
+struct TrialStart {
+  Model model;  // NP with the derived leak parameters of the rest solution
+  Protocol protocol;
+  std::shared_ptr<const Inputs> inputs;  // the session's, with the threshold table the model reads
+  NeuronRun run;                         // at rest, registers cleared, clock at 0
+};
 
-// Before each point: every record a trial reads or changes (parameters,
-// state, run values, measurement, procedural and threshold state, settings)
-// back to `pristine`'s values, and the random stream seeded with pointSeed.
-// The samples, logs and fit state are left alone: trials only read them.
-// Assignments into the records the worker already holds: nothing is
-// allocated.
-void ResetTrialWorker(Session& worker, const Session& pristine, uint64_t pointSeed);
+// Prepares the start of a sweep's trials from the session, which is left as
+// it was. Refuses a record that cannot run and an unreadable threshold table
+// (Error) like a run does.
+TrialStart PrepareTrialStart(const Session& s);
+
+// One point's trial on a worker: its own protocol and run, read-only model
+// and inputs, and the worker's observer (Poll and Stop only).
+struct TrialPoint {
+  const Model& model;
+  Protocol protocol;
+  const Inputs& inputs;
+  NeuronRun run;
+  RunObserver& observer;
+
+  TrialPoint(const TrialStart& start, RunObserver& trialObserver)
+      : model(start.model), protocol(start.protocol), inputs(*start.inputs), run(start.run),
+        observer(trialObserver) {}
+
+  // Back to the start, the stream seeded with pointSeed. Assignments into
+  // what the point already holds.
+  void Reset(const TrialStart& start, uint64_t pointSeed) {
+    protocol = start.protocol;
+    run = start.run;
+    run.random.Seed(pointSeed);
+  }
+};
 
 }  // namespace hhlab

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string_view>
+#include <utility>
 
 #include "core/error.h"
 #include "core/neuron_state.h"
@@ -34,13 +35,19 @@ inline constexpr std::array<StateVariable, 26> kTestedStateVariables{{
     {"xD", &NeuronState::xD},     {"yD", &NeuronState::yD},
 }};
 
+namespace detail {
+template <size_t... I>
+bool AllFinite(const NeuronState& S, std::index_sequence<I...>) {
+  return ((S.*kTestedStateVariables[I].value * 0.0) + ... + 0.0) == 0;
+}
+}  // namespace detail
+
 // One test per step, kept in the header so that the step loop inlines it:
 // x * 0 is 0 for every finite x and NaN for NaN or an infinity, so the sum is
-// 0 exactly when every tested variable is finite, whatever their sizes.
+// 0 exactly when every tested variable is finite, whatever their sizes. The
+// table is unrolled at compile time: one multiply and one add per variable.
 inline bool IsFiniteState(const NeuronState& S) {
-  double zero = 0;
-  for (const StateVariable& v : kTestedStateVariables) zero += S.*v.value * 0.0;
-  return zero == 0;
+  return detail::AllFinite(S, std::make_index_sequence<kTestedStateVariables.size()>());
 }
 
 // "NaN", "+inf" or "-inf" for a value that is not finite.

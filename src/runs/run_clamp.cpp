@@ -119,6 +119,11 @@ double RunClamp(Session& s, OnStop onStop) {
   ClampMonitor monitor(s, perStep ? &*perStep : nullptr, dialog ? &*dialog : nullptr);
   TrialRequest request;
   request.onStop = onStop;
+  // Without a window the charts draw nothing: what is read is what the files
+  // take (mmR and hhR, or the variable to write).
+  request.onlyWhatIsRead = !s.observer().WantsPlot();
+  if (s.run.WriteMode == 3) request.read = {rec::kMmR, rec::kHhR};
+  if (s.run.WriteMode == 4 || s.run.IfDrawAny == 1) request.read.push_back(s.settings.VarToWrite);
   TrialResult result;
   try {
     result = RunTrial(model, protocol, *inputs, run, request, s.observer(), &monitor);

@@ -11,6 +11,7 @@
 #include "core/stopped.h"
 #include "engine/object/factory.h"
 #include "engine/object/neuron.h"
+#include "engine/object/slots_read.h"
 #include "engine/procedural/prepare_run.h"
 #include "engine/procedural/step.h"
 #include "engine/procedural/stimulus.h"
@@ -190,8 +191,13 @@ TrialResult RunTrial(const Model& m, const Protocol& p, const Inputs& in, Neuron
   }
   std::unique_ptr<TNeuron> nrn = CreateNrn(m.NP, run, in);
   nrn->Init();
-  const TCondBasedNrn* channels = dynamic_cast<const TCondBasedNrn*>(nrn.get());  // none for LIF
+  TCondBasedNrn* channels = dynamic_cast<TCondBasedNrn*>(nrn.get());  // none for LIF
   const bool thresholdModel = m.NP.ThrModel == 1;
+  if (req.onlyWhatIsRead && channels && !thresholdModel) {
+    std::vector<int> read = req.read;
+    read.insert(read.end(), req.traces.begin(), req.traces.end());
+    channels->LeaveUnread(SlotsRead(read));
+  }
   TNeuron& neuron = *nrn;
   return Loop(m, p, in, run, req, observer, monitor, [&]() -> NeuronState& {
     const StepInputs s = StimulusTerms(c);

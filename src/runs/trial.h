@@ -35,6 +35,15 @@ struct TrialRequest {
   // from step traceEvery on; none by default.
   std::vector<int> traces;
   int32_t traceEvery = 1;
+  // Recordables the monitor reads (written or drawn), besides the traces.
+  // With onlyWhatIsRead, the object engine does not advance a channel whose
+  // conductance is 0 and whose gates and current nothing here reads: V, the
+  // spikes and every value read are the same, and the run is faster. Off by
+  // default, so that whoever reads the run's state afterwards finds every
+  // gate advanced. Not applied to the threshold model, whose threshold reads
+  // the K-type gates.
+  bool onlyWhatIsRead = false;
+  std::vector<int> read;
 };
 
 struct TrialResult {

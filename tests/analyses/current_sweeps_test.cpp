@@ -158,15 +158,16 @@ TEST(FICurve, BelowRheobaseATrialEndsSilentJustAfter100ms) {
   auto s = CalmarSession(dir, 0.2);
   const TrialFrame frame(*s);
   Recorder rec;
-  auto w = PrepareTrialWorker(*s, rec);
-  ResetTrialWorker(*w, *s, 1);
-  w->run.Iind = 60;
+  const TrialStart start = PrepareTrialStart(*s);
+  TrialPoint point(start, rec);
+  point.Reset(start, 1);
+  point.protocol.Iind = 60;
   FIPoint p;
-  ASSERT_TRUE(RunFITrial(*w, 0, p));
+  ASSERT_TRUE(RunFITrial(point, {}, p));
   EXPECT_EQ(p.Freq, 0);
   EXPECT_EQ(p.nSpikes, 0);
-  EXPECT_GT(w->run.t, 0.1);
-  EXPECT_LT(w->run.t, 0.1 + 1.5 * w->run.dt);
+  EXPECT_GT(point.run.t, 0.1);
+  EXPECT_LT(point.run.t, 0.1 + 1.5 * point.run.dt);
 }
 
 TEST(AdaptationCurve, IntervalsOfTheFirstSpikesAndZerosForTheMissingOnes) {
@@ -333,6 +334,23 @@ TEST(FICurve, NoiseComesFromEachPointsOwnStream) {
   EXPECT_GT(otherDiffers, 0);
   // The noise leaves the session's uu alone: the trials ran on the workers.
   EXPECT_EQ(s->run.uu, 0);
+}
+
+// A sweep reads the session once: the prepared start shares the session's
+// inputs (1.7 MB of samples, never copied) and the session keeps its own
+// state, while every point starts from rest.
+TEST(CurrentSweeps, TheStartIsPreparedOnceWithoutCopyingTheInputsOrTouchingTheSession) {
+  TempDir dir;
+  auto s = CalmarSession(dir, 0.02);
+  s->NV.V = 0.0123;  // the state a previous run left
+  const NeuronProperties before = s->NP;
+  const TrialStart start = PrepareTrialStart(*s);
+  EXPECT_EQ(start.inputs.get(), s->SharedInputs().get());
+  EXPECT_EQ(s->NV.V, 0.0123);
+  EXPECT_EQ(s->NP.gL, before.gL);
+  EXPECT_NEAR(start.run.NV.V, start.model.NP.Vrest, 1e-6);
+  EXPECT_EQ(start.run.iStep, 0);
+  EXPECT_EQ(start.protocol.NSteps, s->run.NSteps);
 }
 
 TEST(CurrentSweeps, TwoSweepsAtOnceOnSeparateSessionsDoNotDisturbEachOther) {

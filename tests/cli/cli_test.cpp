@@ -1,6 +1,7 @@
 // End-to-end tests of the command line: the built hhlab runs in a temporary
 // folder and its output and files are read back.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -37,7 +38,8 @@ class Cli : public ::testing::Test {
  protected:
   void SetUp() override {
     dir = fs::temp_directory_path() /
-          ("hhlab_cli_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+          ("hhlab_cli_" + std::to_string(::getpid()) + "_" +
+           std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(dir);
     fs::create_directories(dir);
   }

@@ -1,6 +1,7 @@
 // End-to-end tests of hhlab fi and hhlab adapt: the files they write in
 // --dir, the JSON table, the thread count not mattering, and bad input.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -34,7 +35,8 @@ class SweepCli : public ::testing::Test {
  protected:
   void SetUp() override {
     dir = fs::temp_directory_path() /
-          ("hhlab_sweep_cli_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+          ("hhlab_sweep_cli_" + std::to_string(::getpid()) + "_" +
+           std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(dir);
     fs::create_directories(dir / "out");
   }

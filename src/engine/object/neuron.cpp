@@ -15,6 +15,30 @@ TCondBasedNrn::TCondBasedNrn(const NeuronBinding& binding) : TNeuron(binding) {
 
 void TCondBasedNrn::PropertiesChanged() { order_ = DispatchOf(P).order; }
 
+double TCondBasedNrn::Conductance(int slot) const {
+  switch (slot) {
+    case kSlotNa: return P.gNa;
+    case kSlotK: return P.gK;
+    case kSlotKA: return P.gKA;
+    case kSlotKM: return P.gKM;
+    case kSlotKD: return P.gKD;
+    case kSlotH: return P.gH;
+    case kSlotNaR: return P.gNaR;
+    case kSlotAHP: return P.gAHP;
+    case kSlotCaH: return P.gCaH;
+    case kSlotCaT: return P.gCaT;
+    case kSlotKCa: return P.gKCa;
+    case kSlotNaP: return P.gNaP;
+    case kSlotBst: return P.gBst;
+    default: return 0;
+  }
+}
+
+void TCondBasedNrn::LeaveUnread(const std::array<bool, kSlotCount>& read) {
+  for (int k = 0; k < kSlotCount; ++k)
+    if (!read[k] && Conductance(k) == 0) stepped_[k] = false;
+}
+
 void TCondBasedNrn::Init() {
   S.V = P.Vrest;
   S.VatE = P.Vrest;
@@ -52,18 +76,18 @@ void TCondBasedNrn::CaStep(double ICa) {
 void TCondBasedNrn::ComputeGSum() {
   const NeuronState& s = S;
   // The H slot is left out of the total conductance.
-  S.gSum = slots_[kSlotNa]->Fraction(s.mm, s.hh, s.ii) * P.gNa +
-           slots_[kSlotK]->Fraction(s.nn, s.yK, 0) * P.gK +
-           slots_[kSlotKA]->Fraction(s.nA, s.lA, 0) * P.gKA +
-           slots_[kSlotKM]->Fraction(s.nM, 0, 0) * P.gKM +
-           slots_[kSlotKD]->Fraction(s.xD, s.yD, 0) * P.gKD +
-           slots_[kSlotNaR]->Fraction(s.mmR, s.hhR, 0) * P.gNaR +
-           slots_[kSlotAHP]->Fraction(s.wAHP, 0, 0) * P.gAHP +
-           slots_[kSlotCaH]->Fraction(s.mCaH, s.hCaH, s.kCaH) * P.gCaH +
-           slots_[kSlotCaT]->Fraction(s.mCaT, s.hCaT, 0) * P.gCaT +
-           slots_[kSlotKCa]->Fraction(s.nKCa, 0, 0) * P.gKCa +
-           slots_[kSlotNaP]->Fraction(s.mNaP, 0, 0) * P.gNaP +
-           slots_[kSlotBst]->Fraction(s.mBst, 0, 0) * P.gBst;
+  S.gSum = SlotFraction(kSlotNa, s.mm, s.hh, s.ii) * P.gNa +
+           SlotFraction(kSlotK, s.nn, s.yK, 0) * P.gK +
+           SlotFraction(kSlotKA, s.nA, s.lA, 0) * P.gKA +
+           SlotFraction(kSlotKM, s.nM, 0, 0) * P.gKM +
+           SlotFraction(kSlotKD, s.xD, s.yD, 0) * P.gKD +
+           SlotFraction(kSlotNaR, s.mmR, s.hhR, 0) * P.gNaR +
+           SlotFraction(kSlotAHP, s.wAHP, 0, 0) * P.gAHP +
+           SlotFraction(kSlotCaH, s.mCaH, s.hCaH, s.kCaH) * P.gCaH +
+           SlotFraction(kSlotCaT, s.mCaT, s.hCaT, 0) * P.gCaT +
+           SlotFraction(kSlotKCa, s.nKCa, 0, 0) * P.gKCa +
+           SlotFraction(kSlotNaP, s.mNaP, 0, 0) * P.gNaP +
+           SlotFraction(kSlotBst, s.mBst, 0, 0) * P.gBst;
 }
 
 void TCondBasedNrn::IonicCurrents(double& Iion, double& gSum) {
@@ -103,7 +127,7 @@ void TCondBasedNrn::CondBasedStep(double uDen, double sDen, double uSom, double 
 
   // Channel currents; the order matters: KCa sees the Ca updated by CaH and CaT.
   // Each slot's current density is kept for the charts and the written variables.
-  auto current = [this](int slot) { return current_[slot] = slots_[slot]->Current(); };
+  auto current = [this](int slot) { return SlotCurrent(slot); };
   double I = current(kSlotNaR);
   I += current(kSlotNa);
   I += current(kSlotK);

@@ -102,6 +102,12 @@ class TCondBasedNrn : public TNeuron {
   // Resting state and the leak parameters that make it consistent.
   void SolveRest();
 
+  // Channels of conductance 0 that no one reads (read[slot] false) are no
+  // longer advanced by Step: their current is 0 whatever their gates, so V
+  // and every other value stay as they are; their gates keep the values of
+  // the resting state. The rest solver and Init still use every channel.
+  void LeaveUnread(const std::array<bool, kSlotCount>& read);
+
   // Current density of a slot in the last step, mA/cm^2 (outward positive).
   double LastCurrent(int slot) const { return current_[slot]; }
 
@@ -115,6 +121,7 @@ class TCondBasedNrn : public TNeuron {
   template <class C>
   void Fill(int slot) {
     slots_[slot] = std::make_unique<C>(*this);
+    stepped_[slot] = true;
   }
   // Resurgent Na slot by NaR_type: "Zastek" -> TCalmarNaR, "Cummins" ->
   // TCumNaR, anything else leaves the slot empty.
@@ -125,7 +132,20 @@ class TCondBasedNrn : public TNeuron {
                      double Vcmd);
 
  private:
+  // The current and open fraction of a slot in a step. An empty or unread
+  // silent slot contributes the +0.0 of TNullChannel without a call through
+  // the channel interface (most families fill four to eight of the thirteen
+  // slots; a silent channel's fraction times its conductance 0 is 0 as well).
+  double SlotCurrent(int slot) {
+    return stepped_[slot] ? current_[slot] = slots_[slot]->Current() : 0.0;
+  }
+  double SlotFraction(int slot, double first, double second, double third) const {
+    return stepped_[slot] ? slots_[slot]->Fraction(first, second, third) : 0.0;
+  }
+  double Conductance(int slot) const;
+
   std::array<std::unique_ptr<TChannel>, kSlotCount> slots_;
+  std::array<bool, kSlotCount> stepped_{};  // a channel other than TNullChannel, advanced every step
   std::array<double, kSlotCount> current_{};
   Order order_ = Order::None;
 };

@@ -18,5 +18,6 @@ void AddApproxCommand(CLI::App& app, std::function<int()>& action);
 void AddActInactCommand(CLI::App& app, std::function<int()>& action);
 void AddThresholdCommand(CLI::App& app, std::function<int()>& action);
 void AddStatsCommand(CLI::App& app, std::function<int()>& action);
+void AddMapCommand(CLI::App& app, std::function<int()>& action);
 
 }  // namespace hhlab::cli

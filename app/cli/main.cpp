@@ -26,6 +26,7 @@ int main(int argc, char** argv) {
   hhlab::cli::AddActInactCommand(app, action);
   hhlab::cli::AddThresholdCommand(app, action);
   hhlab::cli::AddStatsCommand(app, action);
+  hhlab::cli::AddMapCommand(app, action);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

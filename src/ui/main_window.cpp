@@ -52,6 +52,7 @@
 #include "ui/param_window.h"
 #include "ui/run_chart.h"
 #include "ui/act_inact_windows.h"
+#include "ui/map_windows.h"
 #include "ui/sweep_windows.h"
 #include "ui/analysis_windows.h"
 #include "ui/time_chart_window.h"
@@ -117,6 +118,7 @@ MainWindow::MainWindow(const QString& homeDir, QWidget* parent) : QMainWindow(pa
     buttons_.value("Stop")->setEnabled(jobStoppable_ == Stoppable::Yes);
     sweeps_->SetBusy(true, what);
     analyses_->SetBusy(true, what);
+    maps_->SetBusy(true, what);
   });
 
   // Start-up: the defaults, the built-in configuration and the fit table.
@@ -135,6 +137,10 @@ MainWindow::MainWindow(const QString& homeDir, QWidget* parent) : QMainWindow(pa
   analyses_ = new AnalysisWindows(
       session_, observer_, [this](const QString& what, std::function<void()> job) { StartJob(what, std::move(job), {}, Stoppable::Yes); },
       this);
+  maps_ = new MapWindows(
+      session_, observer_, [this](const QString& what, std::function<void()> job) { StartJob(what, std::move(job), {}, Stoppable::Yes); },
+      this);
+  connect(sweeps_, &SweepWindows::MapRequested, maps_, &MapWindows::ShowMap);
   connect(sweeps_, &SweepWindows::TEndChanged, this, [this] {
     if (!Busy()) RefreshFromSession();
   });
@@ -320,7 +326,9 @@ QWidget* MainWindow::BuildControls() {
   grid->addWidget(actInact_->Button(), 5, 0);
   grid->addWidget(analyses_->ThresholdButton(), 5, 1);
   grid->addWidget(analyses_->StatisticsBox(), 6, 0);
+  grid->addWidget(maps_->MapButton(), 6, 1);
   buttons_.insert(analyses_->ThresholdButton()->text(), analyses_->ThresholdButton());
+  buttons_.insert(maps_->MapButton()->text(), maps_->MapButton());
   layout->addLayout(grid);
 
   // The RunClamp button's pop-up: the second sample menu.
@@ -704,6 +712,7 @@ void MainWindow::OnJobFinished(const QString& what, const QString& error) {
   if (error.isEmpty() && jobStoppable_ == Stoppable::Yes && !cut.empty()) SetStatus(statusLabel_->text() + "; " + Q(cut));
   sweeps_->Finished(what, error);
   analyses_->Finished(what, error);
+  maps_->Finished(what, error);
   if (!error.isEmpty()) ShowError(error);
   if (afterJob_) {
     auto after = std::move(afterJob_);
@@ -734,6 +743,7 @@ void MainWindow::SetBusy(bool busy) {
   approx_->SetBusy(busy);
   actInact_->SetBusy(busy);
   analyses_->SetBusy(busy, computation_->What());
+  maps_->SetBusy(busy, computation_->What());
 }
 
 void MainWindow::DrainNow() {
@@ -750,7 +760,7 @@ void MainWindow::DrainNow() {
       timeChart_->AddPoints(s.points);
       continue;
     }
-    if (sweeps_->Draw(s) || actInact_->Draw(s)) continue;
+    if (sweeps_->Draw(s) || actInact_->Draw(s) || maps_->Draw(s)) continue;
     if (analyses_->Draw(s)) continue;
     RunChart* chart = charts_.value(Q(s.chart));
     if (!chart) continue;
@@ -789,11 +799,13 @@ void MainWindow::DrainNow() {
   if (b.progress) SetStatus(QString("%1 %2%").arg(Q(b.progress->second)).arg(qRound(100 * b.progress->first)));
   if (b.progress) sweeps_->Progress(b.progress->first, b.progress->second);
   if (b.progress) analyses_->Progress(b.progress->first, b.progress->second);
+  if (b.progress) maps_->Progress(b.progress->first, b.progress->second);
   for (int i = 0; i < b.beeps; ++i) QApplication::beep();
   for (RunChart* c : charts_) c->Refresh();
   timeChart_->Refresh();
   sweeps_->Refresh();
   analyses_->Refresh();
+  maps_->Refresh();
   observer_.Recycle(std::move(b));
 }
 

@@ -48,6 +48,7 @@ class RunChart;
 class ActInactWindows;
 class SweepWindows;
 class AnalysisWindows;
+class MapWindows;
 class TimeChartWindow;
 
 class MainWindow : public QMainWindow {
@@ -84,6 +85,7 @@ class MainWindow : public QMainWindow {
   ApproxWindow* Approximation() const { return approx_; }
   ActInactWindows* ActInact() const { return actInact_; }
   AnalysisWindows* Analyses() const { return analyses_; }
+  MapWindows* Maps() const { return maps_; }
   QString LastError() const { return lastError_; }
   GuiObserver& observer() { return observer_; }
   // Wall time of the last computation on the worker thread, s.
@@ -196,6 +198,7 @@ class MainWindow : public QMainWindow {
   ApproxWindow* approx_ = nullptr;  // the front page; holds Stop and "Tolerance="
   ActInactWindows* actInact_ = nullptr;  // the activation and inactivation windows
   AnalysisWindows* analyses_ = nullptr;  // the threshold and statistics windows
+  MapWindows* maps_ = nullptr;      // the (u, s) map window and the F and G choices
 };
 
 }  // namespace hhlab::ui

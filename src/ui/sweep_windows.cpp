@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPushButton>
 
 #include "analyses/adaptation_curve.h"
@@ -56,13 +55,7 @@ SweepWindows::SweepWindows(Session& s, GuiObserver& observer, StartJob start, QW
 
 void SweepWindows::OnFiButton() {
   if (!frequencyItem_->isChecked()) {
-    // Unticked, the button stands for the firing-rate map on the (u, s) plane.
-    QMessageBox box(QMessageBox::Information, "f-I -curve",
-                    "The firing-rate map on the (u, s) plane is not available yet.\n"
-                    "Tick \"Frequency:  nu(Iind)\" (right click on the button) for the frequency-current curve.",
-                    QMessageBox::Ok, mainWindow_);
-    box.setObjectName("mapNotAvailable");
-    box.exec();
+    emit MapRequested();
     return;
   }
   fi_->RefreshNoise();

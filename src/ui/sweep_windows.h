@@ -54,6 +54,8 @@ class SweepWindows : public QObject {
 
  signals:
   void TEndChanged();
+  // The f-I button with "Frequency:  nu(Iind)" unticked stands for the (u, s) map.
+  void MapRequested();
 
  private:
   void OnFiButton();

@@ -173,7 +173,7 @@ class MainWindowTest : public QObject {
     QVERIFY(!w_->VarToWriteGroup()->isVisible());
     QCOMPARE(w_->TimeLabel()->text(), QString("Time="));
     // No button of an analysis this build does not have.
-    for (const char* absent : {"(u,s) -plot", "Rate (ens.)", "WithNoise", "Make linear F,G"})
+    for (const char* absent : {"Rate (ens.)", "WithNoise", "Make linear F,G"})
       QVERIFY(!w_->findChild<QPushButton*>(absent));
   }
 

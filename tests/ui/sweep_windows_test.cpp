@@ -21,6 +21,8 @@
 #include "ui/adaptation_window.h"
 #include "ui/fi_window.h"
 #include "ui/main_window.h"
+#include "ui/map_window.h"
+#include "ui/map_windows.h"
 #include "ui/number_field.h"
 #include "ui/point_chart.h"
 #include "ui/sweep_windows.h"
@@ -126,15 +128,10 @@ class SweepWindowsTest : public QObject {
     for (const char* series : {"first", "second", "third", "forth", "fifth"}) QVERIFY(ad->Chart()->HasSeries(series));
   }
 
-  void UntickedTheButtonSaysTheMapIsNotAvailable() {
+  void UntickedTheButtonShowsTheMap() {
     w_->Sweeps()->FrequencyItem()->setChecked(false);
-    QTimer::singleShot(0, this, [this] {
-      auto* box = w_->findChild<QMessageBox*>("mapNotAvailable");
-      QVERIFY(box);
-      QVERIFY(box->text().contains("not available yet"));
-      box->button(QMessageBox::Ok)->click();
-    });
     QTest::mouseClick(w_->Button("f-I -curve"), Qt::LeftButton);
+    QVERIFY(QTest::qWaitForWindowExposed(w_->Maps()->Map()));
     QVERIFY(!w_->Sweeps()->Fi()->isVisible());
   }
 

@@ -1,0 +1,524 @@
+#include "analyses/us_map.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
+
+#include "analyses/sweep.h"
+#include "core/error.h"
+#include "core/number_text.h"
+#include "core/numeric.h"
+#include "core/run_context.h"
+#include "core/session_run.h"
+#include "engine/object/factory.h"
+#include "engine/object/neuron.h"
+#include "engine/procedural/noisy_current.h"
+#include "engine/procedural/prepare_run.h"
+#include "io/column_file.h"
+#include "io/text_file.h"
+#include "runs/measure_spikes.h"
+#include "runs/synaptic_input.h"
+
+namespace hhlab {
+
+namespace {
+
+// A point that has not fired by then is below threshold (s).
+constexpr double kSilentAfter = 0.1;
+// Bounds of a sound membrane potential (V); outside, the point has run away.
+constexpr double kVmax = 0.1, kVmin = -0.15;
+// Intervals shorter than this give no frequency (s).
+constexpr double kShortestISI = 1e-6;
+// Below this rate a point counts as silent and its spike measures are void (Hz).
+constexpr double kSilentRate = 5;
+// Shift that keeps the threshold model below its threshold (V): it then
+// follows the membrane without spiking, and its voltage at A's spikes is the
+// depolarisation that a threshold neuron would have needed.
+constexpr double kThresholdModelShift = 0.1;
+
+constexpr std::string_view kSliceTag = "# hhlab map slice ";
+
+bool Finite(double x) { return std::isfinite(x); }
+
+// Everything a map point reads, made once per map on a copy of the session.
+struct MapPreparation {
+  USMapSettings m;
+  Model model;                // neuron A, the full model
+  NeuronProperties thrP;      // neuron B, its threshold model
+  Protocol protocol;
+  std::shared_ptr<const Inputs> inputs;
+  NeuronRun rest;             // the state every point starts from
+  NoiseSettings noise;
+  uint64_t seed = 0;
+};
+
+MapPreparation PrepareMap(const Session& s, const USMapSettings& m) {
+  CheckMapSettings(m);
+  Session w(s);
+  w.SetObserver(nullptr);
+  w.run.Iind = 0;
+  w.run.uu = 0;
+  w.run.ss = 0;
+  w.run.tt = m.tt;
+  w.SetTEnd(m.t_end_ms / 1000);
+  if (w.run.NSteps < 1)
+    throw InputError("t_end = " + FormatRoundTrip(m.t_end_ms) + " ms with dt = " + FormatRoundTrip(w.run.dt) +
+                     " s gives no step");
+  PrepareRun(w);
+  MapPreparation p;
+  p.m = m;
+  p.model = ModelOf(w);
+  p.thrP = w.NP;
+  p.thrP.ThrModel = 1;
+  p.thrP.ThrShift = kThresholdModelShift;
+  LoadNeuronTables(w, p.thrP);
+  p.protocol = ProtocolOf(w);
+  p.inputs = w.SharedInputs();
+  p.rest = RunOf(w);
+  // Every point starts with cleared spike registers; only the measurement's
+  // voltage levels are settings.
+  const Measurement levels = p.rest.meas;
+  p.rest.meas = Measurement{};
+  p.rest.meas.SpikeLevel = levels.SpikeLevel;
+  p.rest.meas.VavLimit = levels.VavLimit;
+  p.rest.meas.PSCLevel = levels.PSCLevel;
+  p.rest.meas.WidthLevel = levels.WidthLevel;
+  p.rest.iStep = 0;
+  p.rest.t = 0;
+  p.rest.du_Reset = 0;
+  p.noise = {p.protocol.dt, p.protocol.NoiseToSignal, p.protocol.tau_Noise};
+  p.seed = s.settings.seed;
+  return p;
+}
+
+// Runs map points one at a time on its own run record, to which its
+// neurons are bound.
+class MapPointRunner {
+ public:
+  explicit MapPointRunner(const MapPreparation& p) : p_(p), run_(p.rest), c_(p.model, p.protocol, *p.inputs, run_) {}
+
+  // Point k with its own random stream; false when the observer stopped it.
+  bool Run(size_t k, RunObserver& observer, USMapRow& row) {
+    const USMapSettings& m = p_.m;
+    const NeuronProperties& P = p_.model.NP;
+    const double VK = P.VK;
+    run_ = p_.rest;
+    run_.random.Seed(PointSeed(p_.seed, k));
+    const NeuronBinding bindA{&run_.t, &run_.dt, &run_.meas.ISI, &p_.inputs->thr, nullptr};
+    // B's spikes (none below its shifted threshold) must not touch A's interval.
+    const NeuronBinding bindB{&run_.t, &run_.dt, &thresholdISI_, &p_.inputs->thr, nullptr};
+    std::unique_ptr<TNeuron> a = CreateNrn(P, bindA);
+    std::unique_ptr<TNeuron> b = CreateNrn(p_.thrP, bindB);
+    a->Init();
+    b->Init();
+
+    const MapInput in = MapInputOf(m, VK, k);
+    double uu = in.uu, ss = in.ss;
+    ConductanceNoise g = ConductanceNoiseAt(uu, ss, VK);
+    const bool noisy = m.noise != MapNoise::None;
+    Measurement& meas = run_.meas;
+    int32_t phase = kPhaseIdle;
+    const int32_t N = p_.protocol.NSteps;
+    do {
+      ++run_.iStep;
+      run_.t = run_.iStep * run_.dt;
+      if (m.noise == MapNoise::Current) {
+        NoisyCurrent(c_, uu, in.uu, in.uu);  // amplitude NoiseToSignal times the mean
+      } else if (m.noise == MapNoise::Conductances) {
+        NoisyConductances(p_.noise, run_.random, g);
+        const UsPair us = ToCurrents(g.gE, g.gI, 0, 0, VK);
+        uu = us.u;
+        ss = us.s;
+      }
+      // Only the synaptic input: no injected current, clamp or quadratic term.
+      a->Step(uu, ss, 0, 0, 0, 0, 0);
+      b->Step(uu, ss, 0, 0, 0, 0, 0);
+      run_.NV = a->S;
+      run_.proc.ThrState.V = b->S.V;
+      MeasureSpikes(P, run_, a->S, phase);
+      // Without noise the register holds the last interval's rate; the
+      // running mean would keep scaling it down after the last spike.
+      if (phase == kPhaseSpike && !noisy) meas.Freq = RecipAbove(meas.ISI, kShortestISI);
+      const double V = a->S.V;
+      if (!(V <= kVmax && V >= kVmin) || (meas.nSpikes == 0 && run_.t > kSilentAfter)) {
+        meas.Freq = 0;
+        break;
+      }
+      if (!observer.Poll()) return false;
+    } while (run_.iStep < N && !(meas.nSpikes >= m.maxSpikes && phase == kPhaseWidthDone));
+
+    row = USMapRow{};
+    row.uu = in.uu;
+    row.ss = in.ss;
+    row.gE = in.gE;
+    row.gI = in.gI;
+    row.Freq = meas.Freq;
+    row.WidthAP = meas.WidthAP;
+    row.VTatSpike = meas.VTatSpike;
+    row.steps = run_.iStep;
+    if (meas.Freq >= kSilentRate) {
+      row.Vpeak = meas.Vpeak;
+      row.VfiltAtSpike = meas.VfiltAtSpike;
+      row.VavLast = meas.VavLast;
+      row.avPSCLast = meas.avPSCLast;
+      row.VminLast = meas.VminLast;
+    }
+    return true;
+  }
+
+ private:
+  const MapPreparation& p_;
+  NeuronRun run_;
+  RunContext c_;
+  double thresholdISI_ = 0;
+};
+
+class MapTask final : public SweepTask {
+ public:
+  using Consumer = std::function<void(size_t k, const USMapRow&)>;
+  MapTask(const MapPreparation& p, size_t first, size_t end, Consumer consume)
+      : p_(p), first_(first), rows_(end - first), consume_(std::move(consume)) {}
+
+  size_t Points() const override { return rows_.size(); }
+  uint64_t Seed() const override { return p_.seed; }
+  std::string What() const override { return std::string(kMapWhat); }
+  std::unique_ptr<SweepWorker> NewWorker(RunObserver& trialObserver) override {
+    return std::make_unique<Worker>(*this, trialObserver);
+  }
+  void Consume(size_t i) override { consume_(first_ + i, rows_[i]); }
+
+ private:
+  class Worker final : public SweepWorker {
+   public:
+    Worker(MapTask& task, RunObserver& observer) : task_(task), observer_(observer), runner_(task.p_) {}
+    // The stream comes from the grid index, not the slice's: a slice's
+    // points equal the whole map's.
+    bool RunPoint(size_t i, uint64_t) override {
+      return runner_.Run(task_.first_ + i, observer_, task_.rows_[i]);
+    }
+
+   private:
+    MapTask& task_;
+    RunObserver& observer_;
+    MapPointRunner runner_;
+  };
+
+  const MapPreparation& p_;
+  size_t first_;
+  std::vector<USMapRow> rows_;  // each written by the one worker that runs its point
+  Consumer consume_;
+};
+
+void WriteMapHeader(ColumnFile& file, const USMapSettings& m) {
+  file.Text(MapHeaderZone()).EndLine();
+  file.Text(MapHeaderSize(m)).EndLine();
+}
+
+std::string SliceTag(size_t first, size_t end) {
+  return std::string(kSliceTag) + std::to_string(first) + ":" + std::to_string(end);
+}
+
+}  // namespace
+
+USMapSettings MapDefaultsFor(const std::string& HH_type) {
+  USMapSettings m;
+  if (HH_type == "Calmar") {
+    m.u_max = 200;
+    m.s_max = 2.5;
+    m.MaxFreq = 250;
+  }
+  return m;
+}
+
+double MapFunctionF(int32_t item, const USMapRow& r) {
+  switch (item) {
+    case 0: return r.Freq;
+    case 1: return r.VxZ;
+    case 2: return r.WidthAP;
+    case 3: return r.VminLast;
+    case 4: return r.Vpeak - r.VminLast;
+    case 5: return r.VT_1ms;
+    case 6: return r.VTatSpike;
+    default: return 0;
+  }
+}
+
+double MapFunctionG(int32_t item, const USMapRow& r) {
+  switch (item) {
+    case 0: return r.avPSCLast;
+    case 1: return r.VavLast;
+    case 2: return r.VminLast;
+    case 3: return r.Vpeak;
+    case 4: return r.Convolution;
+    case 5: return r.VxZ;
+    case 6: return r.IxZ;
+    default: return 0;
+  }
+}
+
+size_t MapPoints(const USMapSettings& m) {
+  return static_cast<size_t>(m.nue + 1) * static_cast<size_t>(m.nse + 1);
+}
+
+MapInput MapInputOf(const USMapSettings& m, double VK, size_t k) {
+  const size_t row = static_cast<size_t>(m.nue) + 1;
+  const double i = static_cast<double>(k % row), j = static_cast<double>(k / row);
+  MapInput in;
+  if (m.mode == MapMode::US) {
+    in.uu = (m.u_min + (m.u_max - m.u_min) * i / m.nue) / 1000;
+    in.ss = m.s_min + (m.s_max - m.s_min) * j / m.nse;
+    const Conductances g = ToConductances(in.uu, in.ss, 0, 0, VK);
+    in.gE = g.gE;
+    in.gI = g.gI;
+  } else {
+    const Conductances gMax = ToConductances(m.u_max / 1000, m.s_max, 0, 0, VK);
+    in.gE = i * gMax.gE / m.nue;
+    in.gI = j * gMax.gI / m.nse;
+    const UsPair us = ToCurrents(in.gE, in.gI, 0, 0, VK);
+    in.uu = us.u;
+    in.ss = us.s;
+  }
+  return in;
+}
+
+MapBubble MapBubbleOf(const USMapSettings& m, size_t k, double Freq) {
+  const size_t row = static_cast<size_t>(m.nue) + 1;
+  const double i = static_cast<double>(k % row), j = static_cast<double>(k / row);
+  MapBubble b;
+  b.x = m.u_min + (m.u_max - m.u_min) * i / m.nue;
+  b.y = m.s_min + (m.s_max - m.s_min) * j / m.nse;
+  b.radius = std::max(m.nue, m.nse) * ((m.s_max - m.s_min) / m.nse / 2) / m.nue;
+  const double c = std::trunc(Max(1, Freq) * 15 / m.MaxFreq);
+  b.colour = static_cast<int>(Max(1, Min(15, Finite(c) ? c : 15)));
+  return b;
+}
+
+int32_t BubblePaletteBGR(int index) {
+  static constexpr std::array<int32_t, 17> kPalette = {
+      0,       16715904, 15736960, 14692480, 13648000, 12603520, 11559040, 10514560, 9470080,
+      8425600, 7381120,  6336640,  5292160,  4247680,  3203200,  2158720,  1113984};
+  if (index < 0 || index >= static_cast<int>(kPalette.size())) return -1;
+  return kPalette[static_cast<size_t>(index)];
+}
+
+std::string MapFieldSeries(int colour) { return "Field " + std::to_string(colour); }
+
+int MapFieldColour(std::string_view series) {
+  constexpr std::string_view kField = "Field ";
+  if (!series.starts_with(kField)) return -1;
+  const std::optional<int32_t> c = ParseInt32(series.substr(kField.size()));
+  return c && *c >= 0 && *c <= 16 ? *c : -1;
+}
+
+std::string MapHeaderZone() { return "ZONE T=\"ZONE1\""; }
+
+std::string MapHeaderSize(const USMapSettings& m) {
+  return "I=" + FormatInt(m.nue + 1, 3) + " ,J=" + FormatInt(m.nse + 1, 3) + " ,K=1,F=POINT";
+}
+
+std::string MapLine(const USMapRow& r) {
+  std::string line;
+  line.reserve(140);
+  const auto field = [&line](double v, int width, int decimals) {
+    if (!line.empty()) line += ' ';
+    line += FormatFixed(v, width, decimals);
+  };
+  field(r.uu * 1000, 7, 3);
+  field(r.ss, 9, 5);
+  field(r.Freq, 9, 5);
+  field(r.Vpeak * 1000, 7, 3);
+  field(r.VfiltAtSpike * 1000, 7, 3);
+  field(r.VavLast * 1000, 7, 3);
+  field(r.avPSCLast, 9, 5);
+  field(r.gE, 9, 5);
+  field(r.gI, 9, 5);
+  field(r.VminLast * 1000, 7, 3);
+  field(r.Convolution * 1000, 7, 3);
+  field(r.VxZ * 1000, 7, 3);
+  field(r.IxZ, 9, 5);
+  field(Max(r.WidthAP, 0) * 1000, 9, 5);
+  field(r.VT_1ms * 1000, 7, 3);
+  field(r.VTatSpike * 1000, 7, 3);
+  return line;
+}
+
+void CheckMapSettings(const USMapSettings& m) {
+  if (m.nue < 1 || m.nse < 1)
+    throw InputError("nue and nse must be at least 1; they are " + std::to_string(m.nue) + " and " +
+                     std::to_string(m.nse));
+  if (static_cast<double>(m.nue + 1) * static_cast<double>(m.nse + 1) > 1e7)
+    throw InputError("(nue + 1)(nse + 1) must be at most 10000000 points");
+  if (!Finite(m.u_min) || !Finite(m.u_max) || !Finite(m.s_min) || !Finite(m.s_max) || !Finite(m.tt))
+    throw InputError("u_min, u_max, s_min, s_max and tt must be finite numbers");
+  if (!(m.t_end_ms > 0) || !Finite(m.t_end_ms))
+    throw InputError("t_end must be a positive number of ms; it is " + FormatRoundTrip(m.t_end_ms));
+  if (!(m.MaxFreq > 0) || !Finite(m.MaxFreq))
+    throw InputError("Max Freq. must be a positive number of Hz; it is " + FormatRoundTrip(m.MaxFreq));
+  if (m.maxSpikes < 1) throw InputError("Max number of spikes must be at least 1");
+  if (m.F < 0 || m.F >= kMapFunctions || m.G < 0 || m.G >= kMapFunctions)
+    throw InputError("the functions F and G are items 0 to 6");
+}
+
+USMap RunUSMap(Session& s, const USMapSettings& m, const USMapOptions& o, std::string file) {
+  const MapPreparation prep = PrepareMap(s, m);
+  USMap map;
+  map.gridPoints = MapPoints(m);
+  map.first = std::min(o.slice.first, map.gridPoints);
+  const size_t end = std::min(o.slice.end, map.gridPoints);
+  if (end <= map.first) throw InputError("the slice of points is empty: the grid has " +
+                                         std::to_string(map.gridPoints) + " points");
+  map.planned = end - map.first;
+  map.seed = prep.seed;
+  map.threads = SweepThreads(o.threads);
+  map.file = file.empty() ? s.PathInWorkDir(kMapFile) : s.PathInWorkDir(file);
+  s.run.tt = m.tt;
+
+  ColumnFile out(map.file);
+  const bool whole = map.first == 0 && end == map.gridPoints;
+  if (!whole) out.Text(SliceTag(map.first, end)).EndLine();
+  WriteMapHeader(out, m);
+
+  RunObserver& observer = s.observer();
+  const bool draw = m.show;
+  map.rows.reserve(map.planned);
+  MapTask task(prep, map.first, end, [&](size_t k, const USMapRow& row) {
+    out.Text(MapLine(row)).EndLine();
+    map.rows.push_back(row);
+    map.steps += static_cast<uint64_t>(row.steps);
+    if (!draw) return;
+    const double u = row.uu * 1000;
+    observer.Point(kMapFGChart, kMapFSeries, u, MapFunctionF(m.F, row));
+    observer.Point(kMapFGChart, kMapGSeries, u, MapFunctionG(m.G, row));
+    observer.Point(kMapVChart, kMapVmaxSeries, u, row.Vpeak * 1000);
+    observer.Point(kMapVChart, kMapVConvSeries, u, row.Convolution * 1000);
+    observer.Point(kMapVChart, kMapVminSeries, u, row.VminLast * 1000);
+    const MapBubble b = MapBubbleOf(m, k, row.Freq);
+    observer.Point(kMapFieldChart, MapFieldSeries(b.colour), b.x, b.y);
+  });
+  const size_t done = MakeSweepExecutor(o.threads)->Run(task, observer);
+  map.stopped = done < map.planned;
+  out.Commit();
+  return map;
+}
+
+USMapRow RunUSMapPoint(const Session& s, const USMapSettings& m, size_t k) {
+  const MapPreparation prep = PrepareMap(s, m);
+  if (k >= MapPoints(m)) throw InputError("no point " + std::to_string(k) + " in the grid");
+  MapPointRunner runner(prep);
+  USMapRow row;
+  runner.Run(k, NullObserver(), row);
+  return row;
+}
+
+namespace {
+
+struct SliceFile {
+  std::string name;
+  size_t first = 0, end = 0;
+  std::string zone, size;
+  std::vector<std::string> rows;
+};
+
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t nl = text.find('\n', pos);
+    if (nl == std::string::npos) nl = text.size();
+    std::string line = text.substr(pos, nl - pos);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(std::move(line));
+    pos = nl + 1;
+  }
+  return lines;
+}
+
+bool ParseIndex(std::string_view text, size_t& v) {
+  if (text.empty() || text.size() > 12) return false;
+  v = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    v = v * 10 + static_cast<size_t>(c - '0');
+  }
+  return true;
+}
+
+SliceFile ReadSlice(const std::string& name) {
+  const std::vector<std::string> lines = SplitLines(ReadTextFile(name));
+  SliceFile f;
+  f.name = name;
+  std::string_view tag = lines.empty() ? std::string_view{} : std::string_view(lines[0]);
+  const size_t colon = tag.find(':');
+  if (lines.size() < 3 || !tag.starts_with(kSliceTag) || colon == std::string_view::npos ||
+      !ParseIndex(tag.substr(kSliceTag.size(), colon - kSliceTag.size()), f.first) ||
+      !ParseIndex(tag.substr(colon + 1), f.end) || f.end <= f.first)
+    throw InputError("not a slice of a map: the first line must read \"" + std::string(kSliceTag) +
+                         "FIRST:END\", followed by the two header lines",
+                     name, 1);
+  f.zone = lines[1];
+  f.size = lines[2];
+  f.rows.assign(lines.begin() + 3, lines.end());
+  if (f.rows.size() != f.end - f.first)
+    throw InputError("the slice " + std::to_string(f.first) + ":" + std::to_string(f.end) + " holds " +
+                         std::to_string(f.rows.size()) + " points instead of " + std::to_string(f.end - f.first) +
+                         " (a stopped or truncated run)",
+                     name);
+  return f;
+}
+
+// Points of the grid named by a header "I=  n ,J=  m ,K=1,F=POINT".
+bool GridOf(const std::string& size, size_t& points) {
+  const size_t iPos = size.find("I="), jPos = size.find(",J="), kPos = size.find(",K=");
+  if (iPos != 0 || jPos == std::string::npos || kPos == std::string::npos || kPos < jPos) return false;
+  const auto trimmed = [](std::string_view v) {
+    while (!v.empty() && v.front() == ' ') v.remove_prefix(1);
+    while (!v.empty() && v.back() == ' ') v.remove_suffix(1);
+    return v;
+  };
+  size_t I = 0, J = 0;
+  if (!ParseIndex(trimmed(std::string_view(size).substr(2, jPos - 2)), I) ||
+      !ParseIndex(trimmed(std::string_view(size).substr(jPos + 3, kPos - jPos - 3)), J))
+    return false;
+  points = I * J;
+  return true;
+}
+
+}  // namespace
+
+void JoinMapSlices(const std::vector<std::string>& slices, const std::string& out) {
+  if (slices.empty()) throw InputError("no slices to join");
+  std::vector<SliceFile> files;
+  files.reserve(slices.size());
+  for (const std::string& name : slices) files.push_back(ReadSlice(name));
+  size_t points = 0;
+  if (!GridOf(files[0].size, points))
+    throw InputError("the second line must read \"I=  n ,J=  m ,K=1,F=POINT\"", files[0].name, 3);
+  for (const SliceFile& f : files)
+    if (f.zone != files[0].zone || f.size != files[0].size)
+      throw InputError("the slice belongs to another grid than " + files[0].name, f.name, 2);
+  std::sort(files.begin(), files.end(), [](const SliceFile& a, const SliceFile& b) { return a.first < b.first; });
+  size_t next = 0;
+  for (const SliceFile& f : files) {
+    if (f.first != next)
+      throw InputError(f.first < next ? "the slice overlaps another one at point " + std::to_string(f.first)
+                                      : "points " + std::to_string(next) + " to " + std::to_string(f.first - 1) +
+                                            " are in no slice",
+                       f.name);
+    next = f.end;
+  }
+  if (next != points)
+    throw InputError("the slices end at point " + std::to_string(next) + "; the grid has " + std::to_string(points),
+                     files.back().name);
+  std::vector<std::string> lines;
+  lines.reserve(points + 2);
+  lines.push_back(files[0].zone);
+  lines.push_back(files[0].size);
+  for (SliceFile& f : files)
+    for (std::string& row : f.rows) lines.push_back(std::move(row));
+  WriteTextLines(out, lines);
+}
+
+}  // namespace hhlab

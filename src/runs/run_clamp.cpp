@@ -54,10 +54,16 @@ class ClampMonitor final : public TrialMonitor {
         dialog_(dialog),
         writeMode_(s.run.WriteMode),
         var_(s.settings.VarToWrite),
-        drawAny_(s.run.WriteMode == 4 || s.run.IfDrawAny == 1) {}
+        drawAny_(s.run.WriteMode == 4 || s.run.IfDrawAny == 1),
+        plot_(observer_.WantsPlot()) {}
 
   void Step(const RecordView& v, bool draw, bool write) override {
-    if (v.run.iStep == 1 || draw) PlotStep(observer_, keys_, v);
+    if (plot_) {
+      if (v.run.iStep == 1 || draw)
+        extremes_.Draw(observer_, keys_, v);
+      else
+        extremes_.Step(v);
+    }
     if (perStep_ && write) WriteOutLine(v, *perStep_);
     if (dialog_ && write) WriteDialogLine(v, writeMode_, var_, *dialog_);
     if (drawAny_ && draw) PlotAnyPoint(observer_, v.run.t * 1000, SelectedValue(v, var_));
@@ -70,6 +76,8 @@ class ClampMonitor final : public TrialMonitor {
   ColumnFile* dialog_;
   int32_t writeMode_, var_;
   bool drawAny_;
+  bool plot_;
+  PlotExtremes extremes_;
 };
 
 }  // namespace

@@ -67,6 +67,14 @@ double Shown(const StepSeries& series, const RecordView& v) {
   return x;
 }
 
+// Whether series i is drawn in this run (the threshold and the dendrite
+// curves only in the models that have them).
+bool Drawn(size_t i, const RecordView& v) {
+  if (i == 1) return v.NP.ThrModel == 1;
+  if (i == 2) return v.NP.HH_order == "2-points";
+  return true;
+}
+
 void ShowSampleFile(Session& s) {
   s.observer().Label("sample file", "\"" + s.inputs().samples.SmplFile[s.inputs().samples.Smpl] + "\"");
 }
@@ -145,9 +153,8 @@ void PlotStep(RunObserver& o, PlotKeys& plotKeys, const RecordView& v) {
   std::array<int, std::size(kStepSeries)> keyOf;
   std::array<double, std::size(kStepSeries)> y;
   size_t n = 0;
-  const bool thr = v.NP.ThrModel == 1, dendrite = v.NP.HH_order == "2-points";
   for (size_t i = 0; i < std::size(kStepSeries); ++i) {
-    if ((i == 1 && !thr) || (i == 2 && !dendrite)) continue;
+    if (!Drawn(i, v)) continue;
     const double value = Shown(kStepSeries[i], v);
     if (keys.key[i] >= 0) {
       keyOf[n] = keys.key[i];
@@ -157,6 +164,46 @@ void PlotStep(RunObserver& o, PlotKeys& plotKeys, const RecordView& v) {
     }
   }
   if (n > 0) o.PointsAt({keyOf.data(), n}, x, {y.data(), n});
+}
+
+void PlotExtremes::Step(const RecordView& v) {
+  const double t = v.run.t;
+  for (size_t i = 0; i < std::size(kStepSeries); ++i) {
+    const double y = Shown(kStepSeries[i], v);
+    Extreme& e = series_[i];
+    if (!pending_ || y < e.low) e.low = y, e.tLow = t;
+    if (!pending_ || y > e.high) e.high = y, e.tHigh = t;
+  }
+  pending_ = true;
+}
+
+void PlotExtremes::Draw(RunObserver& o, PlotKeys& plotKeys, const RecordView& v) {
+  if (!o.WantsPlot()) return;
+  if (pending_ && drawn_) {
+    const PlotKeys& keys = KeysOf(o, plotKeys);
+    for (size_t i = 0; i < std::size(kStepSeries); ++i) {
+      if (!Drawn(i, v)) continue;
+      const Extreme& e = series_[i];
+      const double now = Shown(kStepSeries[i], v);
+      // In time order; an extreme inside the two drawn ends adds nothing to the line.
+      std::array<std::pair<double, double>, 2> extra;
+      size_t n = 0;
+      if (e.low < std::min(e.last, now)) extra[n++] = {e.tLow, e.low};
+      if (e.high > std::max(e.last, now)) extra[n++] = {e.tHigh, e.high};
+      if (n == 2 && extra[1].first < extra[0].first) std::swap(extra[0], extra[1]);
+      for (size_t k = 0; k < n; ++k) {
+        const double x = extra[k].first * 1000;
+        if (keys.key[i] >= 0)
+          o.PointAt(keys.key[i], x, extra[k].second);
+        else
+          o.Point(kStepSeries[i].chart, kStepSeries[i].series, x, extra[k].second);
+      }
+    }
+  }
+  for (size_t i = 0; i < std::size(kStepSeries); ++i) series_[i].last = Shown(kStepSeries[i], v);
+  pending_ = false;
+  drawn_ = true;
+  PlotStep(o, plotKeys, v);
 }
 
 void PlotAnyPoint(RunObserver& o, double x, double y) { o.Point(chart::kAnyVar, "any", x, y); }

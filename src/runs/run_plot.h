@@ -3,7 +3,9 @@
 // caption; drawing is the window's business.
 #pragma once
 
+#include <array>
 #include <string>
+#include <tuple>
 #include <string_view>
 
 #include "core/recordables.h"
@@ -27,6 +29,28 @@ void BeginRunPlot(Session& s);
 // One point of a run on every series of the main charts, and the time label;
 // keys caches the observer's series keys.
 void PlotStep(RunObserver& o, PlotKeys& keys, const RecordView& v);
+// The lowest and the highest value of every step series over the steps
+// between two drawn points, drawn at their own times: a spike peak that falls
+// between drawn steps is drawn at its height, whatever n_Draw is. Only an
+// extreme beyond both drawn neighbours adds a point, so a smooth curve gets
+// no more points than before.
+class PlotExtremes {
+ public:
+  // A step that is not drawn.
+  void Step(const RecordView& v);
+  // A drawn step: the extremes since the last one, then the step (PlotStep).
+  void Draw(RunObserver& o, PlotKeys& keys, const RecordView& v);
+
+ private:
+  struct Extreme {
+    double tLow = 0, low = 0, tHigh = 0, high = 0;
+    double last = 0;  // the value drawn last
+  };
+  std::array<Extreme, std::tuple_size_v<decltype(PlotKeys::key)>> series_{};
+  bool pending_ = false;  // steps since the last drawn one
+  bool drawn_ = false;    // a point was drawn before
+};
+
 // Empties every series of the main charts.
 void ClearMainPlots(Session& s);
 // The "Time=" label ("t=" and the time in ms) and the sample-file label.

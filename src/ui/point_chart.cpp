@@ -2,27 +2,27 @@
 
 #include <QChart>
 #include <QLegend>
+#include <QLegendMarker>
 #include <QLineSeries>
 #include <QPen>
 #include <QValueAxis>
 #include <algorithm>
 #include <cmath>
 
+#include "ui/axis_ticks.h"
+
 namespace hhlab::ui {
 
 PointChart::PointChart(const QString& bottomTitle, const QString& leftTitle, double leftMax, QWidget* parent)
-    : QChartView(new QChart, parent), leftMax_(leftMax) {
+    : ChartView(parent), leftMax_(leftMax) {
   QChart* c = chart();
   c->setMargins(QMargins(2, 2, 2, 2));
-  bottom_ = new QValueAxis;
-  left_ = new QValueAxis;
-  bottom_->setTitleText(bottomTitle);
-  left_->setTitleText(leftTitle);
-  for (QValueAxis* a : {bottom_, left_}) a->setLabelFormat("%g");
+  bottom_ = NewTickedAxis(bottomTitle);
+  left_ = NewTickedAxis(leftTitle);
   c->addAxis(bottom_, Qt::AlignBottom);
   c->addAxis(left_, Qt::AlignLeft);
-  left_->setRange(0, leftMax_);
-  bottom_->setRange(0, bottomMax_);
+  SetRoundedRange(left_, 0, leftMax_);
+  SetRoundedRange(bottom_, 0, bottomMax_);
   setRenderHint(QPainter::Antialiasing);
 }
 
@@ -37,6 +37,12 @@ void PointChart::AddSeries(const QString& caption, const QColor& colour) {
   s->attachAxis(bottom_);
   s->attachAxis(left_);
   curves_.push_back({caption, s, {}, false});
+  ShowInLegend(curves_.back());
+}
+
+void PointChart::ShowInLegend(const Curve& c) {
+  // A series that has no point yet stays out of the legend.
+  for (QLegendMarker* m : chart()->legend()->markers(c.series)) m->setVisible(!c.points.isEmpty());
 }
 
 const PointChart::Curve* PointChart::Find(const QString& caption) const {
@@ -65,6 +71,7 @@ void PointChart::ClearAll() {
     c.points.clear();
     c.series->clear();
     c.dirty = false;
+    ShowInLegend(c);
   }
   FitAxes();
 }
@@ -80,9 +87,19 @@ void PointChart::Refresh() {
     if (!c.dirty) continue;
     c.series->replace(c.points);  // one redraw per refresh, not one per point
     c.dirty = false;
+    ShowInLegend(c);
     changed = true;
   }
-  if (changed) FitAxes();
+  if (changed && !UserView()) FitAxes();
+}
+
+std::vector<ChartView::ExportedSeries> PointChart::ExportedData() const {
+  std::vector<ExportedSeries> out;
+  const QString unit = left_->titleText();
+  for (const Curve& c : curves_)
+    if (c.series->isVisible() && !c.points.isEmpty())
+      out.push_back({c.caption.trimmed() + (unit.isEmpty() ? QString() : " [" + unit + "]"), c.points});
+  return out;
 }
 
 void PointChart::FitAxes() {
@@ -93,8 +110,8 @@ void PointChart::FitAxes() {
       if (std::isfinite(p.y())) top = std::max(top, p.y()), bottom = std::min(bottom, p.y());
       if (std::isfinite(p.x())) right = std::max(right, p.x()), leftEnd = std::min(leftEnd, p.x());
     }
-  left_->setRange(bottom, top);
-  bottom_->setRange(leftEnd, right);
+  SetRoundedRange(left_, bottom, top);
+  SetRoundedRange(bottom_, leftEnd, right);
 }
 
 int PointChart::PointCount(const QString& caption) const {

@@ -200,8 +200,11 @@ class MainWindowTest : public QObject {
     QCOMPARE(s.run.NSteps, 2000);
     QVERIFY(s.meas.nSpikes > 3);
     RunChart* v = w_->Chart(chart::kVoltage);
-    // Step 1 and every n_Draw-th step.
-    QCOMPARE(v->PointCount(" V "), 1 + s.run.NSteps / s.run.n_Draw);
+    // Step 1 and every n_Draw-th step, and the peaks and troughs between
+    // drawn steps (a few per spike).
+    const int drawnSteps = 1 + s.run.NSteps / s.run.n_Draw;
+    QVERIFY(v->PointCount(" V ") > drawnSteps);
+    QVERIFY(v->PointCount(" V ") <= drawnSteps + 4 * s.meas.nSpikes + 4);
     const QPointF last = v->Points(" V ").last();
     QCOMPARE(last.x(), s.run.t * 1000);
     QCOMPARE(last.y(), s.NV.V * 1000);
@@ -311,12 +314,14 @@ class MainWindowTest : public QObject {
     ClickAndWait("RunClamp");
     RunChart* v = w_->Chart(chart::kVoltage);
     const Session& s = w_->session();
-    QCOMPARE(v->PointCount(" V "), 2 * (1 + s.run.NSteps / s.run.n_Draw));
+    const int onePicture = v->PointCount(" V ") / 2;  // two runs, the same points
+    QCOMPARE(v->PointCount(" V "), 2 * onePicture);
+    QVERIFY(onePicture >= 1 + s.run.NSteps / s.run.n_Draw);
     // The second run is a curve of its own, not a line back to its start.
     QVERIFY(v->chart()->series().size() > v->Captions().size());
     w_->Action("NoCleaning")->trigger();
     ClickAndWait("RunClamp");
-    QCOMPARE(v->PointCount(" V "), 1 + s.run.NSteps / s.run.n_Draw);
+    QCOMPARE(v->PointCount(" V "), onePicture);
   }
 
   void ParameterWindowWritesEngineUnits() {

@@ -44,7 +44,12 @@
 #include "runs/run_check.h"
 #include "runs/run_clamp.h"
 #include "runs/run_plot.h"
+#include "io/param_writer.h"
+#include "runs/run_summary.h"
 #include "ui/computation.h"
+#include "ui/job_progress.h"
+#include "ui/recent_files.h"
+#include "ui/results_panel.h"
 #include "ui/messages_window.h"
 #include "ui/number_field.h"
 #include "ui/param_window.h"
@@ -139,6 +144,8 @@ MainWindow::MainWindow(const QString& homeDir, QWidget* parent) : QMainWindow(pa
   statusLabel_ = new ElidedLabel;
   statusLabel_->setObjectName("status");
   statusBar()->addWidget(statusLabel_, 1);
+  progress_ = new JobProgress;
+  statusBar()->addPermanentWidget(progress_);
 
   paramWindow_ = new ParamWindow(session_, this);
   paramWindow_->setAttribute(Qt::WA_QuitOnClose, false);
@@ -254,9 +261,11 @@ QWidget* MainWindow::BuildControls() {
     return b;
   };
   auto* grid = new QGridLayout;
-  grid->addWidget(button("RunClamp", "Run I-clamp or V-clamp", &MainWindow::OnRunClamp), 0, 0);
+  grid->addWidget(button("RunClamp", "Run I-clamp or V-clamp (Ctrl+R)", &MainWindow::OnRunClamp), 0, 0);
+  buttons_.value("RunClamp")->setShortcut(QKeySequence("Ctrl+R"));
   QPushButton* pause = button("Pause", "Hold the computation; press again to go on", &MainWindow::OnPause);
   pause->setCheckable(true);
+  pause->setShortcut(QKeySequence("Ctrl+Space"));
   grid->addWidget(pause, 0, 1);
   grid->addWidget(button("Clear", "Clear every curve", [this] {
                     if (Busy()) {
@@ -281,8 +290,9 @@ QWidget* MainWindow::BuildControls() {
                     session_.run.IfDrawAny = 1;
                   }),
                   2, 1);
-  grid->addWidget(button("Stop", "Stop the fit after the iteration in progress", [this] { observer_.RequestStop(); }),
+  grid->addWidget(button("Stop", "Stop the run, the fit or the sweep in progress (Esc)", [this] { observer_.RequestStop(); }),
                   3, 0);
+  buttons_.value("Stop")->setShortcut(QKeySequence(Qt::Key_Escape));
   grid->addWidget(button("Parameters...", "Show the parameter window", [this] {
                     paramWindow_->show();
                     paramWindow_->raise();
@@ -315,6 +325,8 @@ QWidget* MainWindow::BuildControls() {
   sampleLabel_->setObjectName("sample file");
   layout->addWidget(timeLabel_);
   layout->addWidget(sampleLabel_);
+  results_ = new ResultsPanel;
+  layout->addWidget(results_);
 
   BuildVarToWrite(panel);
   layout->addWidget(varGroup_);
@@ -477,6 +489,27 @@ void MainWindow::BuildMenus() {
     dialog->open();
   });
   open->setShortcut(QKeySequence("Ctrl+O"));
+  recent_ = new RecentFiles(file->addMenu("Recent files"), this);
+  connect(recent_, &RecentFiles::Chosen, this, &MainWindow::OpenParameterFile);
+  AddItem(file, "Save parameters as...", [this] {
+    auto* dialog = new QFileDialog(this, "Save parameters as", Q(session_.workDir), kFileFilter);
+    dialog->setObjectName("saveParamsDialog");
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setDefaultSuffix("id");
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& path) {
+      auto unsaved = std::make_shared<std::vector<std::string>>();
+      StartJob("Save parameters as", [this, unsaved, file = QDir::toNativeSeparators(path).toStdString()] {
+        *unsaved = SaveParameterFile(session_, file);
+      }, [this, unsaved](const QString& error) {
+        if (error.isEmpty() && !unsaved->empty())
+          SetStatus("Saved; not in the file (set them again after loading): " + Q(unsaved->front()) +
+                    (unsaved->size() > 1 ? " ..." : ""));
+      });
+    });
+    dialog->open();
+  });
   AddItem(
       file, "Default",
       [this] {
@@ -511,6 +544,17 @@ void MainWindow::BuildMenus() {
       LoadSampleParameters(session_);  // what the next run applies first, shown
     });
   });
+
+  file->addSeparator();
+  // Not a child of the menu: a running computation, which disables the
+  // menu's items, leaves Quit to the user.
+  auto* quit = new QAction("Quit", this);
+  quit->setObjectName("Quit");
+  quit->setShortcut(QKeySequence("Ctrl+Q"));
+  connect(quit, &QAction::triggered, this, &QWidget::close);
+  file->addAction(quit);
+  addAction(quit);
+  actions_.insert("Quit", quit);
 
   // ---- Parameters
   QMenu* params = menuBar()->addMenu("Parameters");
@@ -645,6 +689,8 @@ void MainWindow::StartJob(const QString& what, std::function<void()> job, std::f
   observer_.ClearStop();
   afterJob_ = std::move(after);
   jobStoppable_ = stoppable;
+  jobEnd_ = RunEndTime(session_.run);
+  progress_->Begin();
   SetBusy(true);
   SetStatus(observer_.Paused() ? what + ": paused at its first step; press Pause again to go on" : what + "...");
   // The window applies its locked state (the controls' enabled-state changes,
@@ -666,7 +712,13 @@ void MainWindow::StartJob(const QString& what, std::function<void()> job, std::f
 
 void MainWindow::OnJobFinished(const QString& what, const QString& error) {
   DrainNow();
+  progress_->End();
   SetBusy(false);
+  if (what == "RunClamp" && error.isEmpty() && !session_.run.stopped) {
+    QStringList lines;
+    for (const std::string& l : RunSummaryLines(session_, session_.meas.RmsDev)) lines << Q(l);
+    results_->Show(lines);
+  }
   RefreshFromSession();
   const QString took = QString::number(computation_->LastDuration() * 1000, 'f', 1) + " ms";
   if (!error.isEmpty())
@@ -757,6 +809,8 @@ void MainWindow::DrainNow() {
   }
   if (b.progress) SetStatus(QString("%1 %2%").arg(Q(b.progress->second)).arg(qRound(100 * b.progress->first)));
   if (b.progress) sweeps_->Progress(b.progress->first, b.progress->second);
+  if (b.progress) progress_->Update(b.progress->first);
+  else if (b.runTime && Busy() && jobEnd_ > 0) progress_->Update(*b.runTime / jobEnd_);
   for (int i = 0; i < b.beeps; ++i) QApplication::beep();
   for (RunChart* c : charts_) c->Refresh();
   timeChart_->Refresh();
@@ -845,8 +899,10 @@ void MainWindow::ShowStepLimit() {
 }
 
 void MainWindow::UpdateTitle() {
-  const QString file = session_.ParamFileName.empty() ? QString("Default") : QFileInfo(Q(session_.ParamFileName)).fileName();
-  setWindowTitle("hhlab - " + file);
+  const QString file = session_.ParamFileName.empty() ? QString("built-in configuration")
+                                                      : QFileInfo(Q(session_.ParamFileName)).fileName();
+  setWindowTitle("hhlab - " + Q(session_.NP.HH_type) + " " + Q(session_.NP.HH_order) + " - " + file);
+  setWindowFilePath(Q(session_.ParamFileName));
 }
 
 // ---- Controls ------------------------------------------------------------------
@@ -1031,6 +1087,8 @@ void MainWindow::OpenParameterFile(const QString& path) {
   StartJob("Open *.id file", [this, file, folder] {
     LoadConfigurationFile(session_, file, folder);
     LoadSampleParameters(session_);  // what the next run applies first, shown
+  }, [this, path](const QString& error) {
+    if (error.isEmpty()) recent_->Add(path);
   });
 }
 

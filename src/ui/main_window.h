@@ -40,7 +40,10 @@ class KeptFile;
 namespace hhlab::ui {
 
 class Computation;
+class JobProgress;
 class MessagesWindow;
+class RecentFiles;
+class ResultsPanel;
 class NumberField;
 class ParamWindow;
 class RunChart;
@@ -78,6 +81,9 @@ class MainWindow : public QMainWindow {
   TimeChartWindow* TimeChart() const { return timeChart_; }
   MessagesWindow* Messages() const { return messages_; }
   SweepWindows* Sweeps() const { return sweeps_; }
+  ResultsPanel* Results() const { return results_; }
+  JobProgress* Progress() const { return progress_; }
+  RecentFiles* Recent() const { return recent_; }
   QString LastError() const { return lastError_; }
   GuiObserver& observer() { return observer_; }
   // Wall time of the last computation on the worker thread, s.
@@ -185,6 +191,10 @@ class MainWindow : public QMainWindow {
   TimeChartWindow* timeChart_ = nullptr;
   MessagesWindow* messages_ = nullptr;
   SweepWindows* sweeps_ = nullptr;  // the f-I and adaptation windows
+  ResultsPanel* results_ = nullptr;
+  JobProgress* progress_ = nullptr;
+  RecentFiles* recent_ = nullptr;
+  double jobEnd_ = 0;  // s, model time at which the run in progress ends
 };
 
 }  // namespace hhlab::ui

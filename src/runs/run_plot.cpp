@@ -19,7 +19,7 @@ constexpr std::string_view kMainCharts[] = {chart::kVoltage, chart::kCurrent, ch
 
 // How a series shows its recordable: as it is, negated (inward currents
 // drawn upward), or in thousands (pA as nA).
-enum class Shown { AsIs, Negated, Thousandths };
+enum class Shown { AsIs, Negated, Thousandths, Compared };
 
 // The series PlotStep feeds, in its order (the index into PlotKeys), each
 // with the recordable it draws.
@@ -37,7 +37,7 @@ constexpr StepSeries kStepSeries[] = {
     {chart::kCurrent, "-INa", rec::kINA, Shown::Negated},
     {chart::kCurrent, "-IK-IKA-IKD", rec::kIKTypes, Shown::Negated},
     {chart::kCurrent, "du_Reset", rec::kDuReset},
-    {chart::kModelExp, "Model", rec::kVmod, Shown::Negated},
+    {chart::kModelExp, "Model", rec::kVmod, Shown::Compared},
     {chart::kGates1, "mm", rec::kMm},
     {chart::kGates1, "hh", rec::kHh},
     {chart::kGates1, "mmR", rec::kMmR},
@@ -62,6 +62,7 @@ double Shown(const StepSeries& series, const RecordView& v) {
   switch (series.shown) {
     case Shown::Negated: return -x;
     case Shown::Thousandths: return x / 1000;
+    case Shown::Compared: return ComparedViewOf(v.NP.If_I_V_or_g).factor * x;
     case Shown::AsIs: break;
   }
   return x;
@@ -90,6 +91,14 @@ void LoadCurrentSample(Session& s) {
 
 }  // namespace
 
+ComparedView ComparedViewOf(int32_t If_I_V_or_g) {
+  switch (If_I_V_or_g) {
+    case 1: return {1, "I, pA (inward down)"};
+X
+    default: return {1000, "V - Vrest, mV"};
+  }
+}
+
 void ClearMainPlots(Session& s) {
   for (std::string_view c : kMainCharts) s.observer().ClearSeries(c, "");
 }
@@ -101,10 +110,11 @@ void BeginRunPlot(Session& s) {
   if (!s.settings.NoCleaning) ClearMainPlots(s);
   const double tEnd_ms = RunEndTime(s.run) * 1000;  // where the run ends: the step limit may cut it
   for (std::string_view c : {chart::kModelExp, chart::kGates1, chart::kGates2}) o.SetAxis(c, "bottom", 0, tEnd_ms, "");
+  const ComparedView shown = ComparedViewOf(s.NP.If_I_V_or_g);
   if (s.NP.If_I_V_or_g == 1)
-    o.SetAxis(chart::kModelExp, "left", -1000, 2000, "I, pA");
+    o.SetAxis(chart::kModelExp, "left", -2000, 1000, std::string(shown.title));  // grows to hold larger currents
   else
-    o.SetAxis(chart::kModelExp, "left", 1, 0, "V, Volts");  // title only
+    o.SetAxis(chart::kModelExp, "left", 1, 0, std::string(shown.title));  // title only
 
   if (s.settings.FitPictureToExpData) {
     // Fill every sample's column so that the chart can be scaled to all of them.
@@ -127,7 +137,7 @@ void BeginRunPlot(Session& s) {
   const int last = s.run.NSteps < kDeviationRows - 1 ? s.run.NSteps : kDeviationRows - 1;
   const int key = o.SeriesKey(chart::kModelExp, "Experiment");
   for (int i = s.run.iStep; i <= last; ++i) {
-    const double x = i * s.run.dt * 1000, y = -s.inputs().samples.at(i, s.inputs().samples.Smpl);
+    const double x = i * s.run.dt * 1000, y = shown.factor * s.inputs().samples.at(i, s.inputs().samples.Smpl);
     if (key >= 0)
       o.PointAt(key, x, y);
     else

@@ -23,6 +23,17 @@ inline constexpr std::string_view kGates2 = "gates 2";
 inline constexpr std::string_view kAnyVar = "Form10";
 }  // namespace chart
 
+// How the "model and experiment" chart shows what a run compares: the
+// factor from the compared value (Vmod and the sample) to the value drawn,
+// and the left axis title. Current clamp: the voltage from rest in mV, up
+// positive; voltage clamp: the clamp current in pA as recorded, inward
+// currents downward; conductance read-out: the conductance, positive.
+struct ComparedView {
+  double factor;
+  std::string_view title;
+};
+ComparedView ComparedViewOf(int32_t If_I_V_or_g);
+
 // Prepares the charts for a run: clears them (unless "NoCleaning"), sets the
 // axes and draws the recorded sample of the run.
 void BeginRunPlot(Session& s);

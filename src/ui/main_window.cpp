@@ -56,6 +56,7 @@
 #include "ui/run_chart.h"
 #include "ui/sweep_windows.h"
 #include "ui/time_chart_window.h"
+#include "ui/user_guide.h"
 
 namespace hhlab::ui {
 
@@ -404,6 +405,7 @@ void MainWindow::BuildCharts(QWidget* area) {
   current_ = new RunChart("ms", "nA");
   current_->AddRightAxis("mA/cm^2");
   current_->AddSeries("PSC", Qt::black);
+  current_->AddSeries("Iinj", QColor(140, 140, 140));
   current_->AddSeries("Im", QColor(31, 78, 156), RunChart::Side::Right);
   current_->AddSeries("-INa", QColor(220, 30, 30), RunChart::Side::Right);
   current_->AddSeries("-IK-IKA-IKD", QColor(0, 140, 60), RunChart::Side::Right);
@@ -452,11 +454,13 @@ void MainWindow::BuildCharts(QWidget* area) {
   memoColumn_->setMinimumWidth(330);
 
   auto* grid = new QGridLayout(area);
+  chartGrid_ = grid;
   grid->setContentsMargins(0, 0, 0, 0);
   grid->addWidget(voltageBox_, 0, 0);
   grid->addWidget(currentBox_, 0, 1);
   grid->addWidget(modelBox_, 1, 0);
   grid->addWidget(gatesBox_, 1, 1);
+  for (QWidget* box : {voltageBox_, currentBox_, modelBox_, gatesBox_}) box->installEventFilter(this);
   grid->addWidget(memoColumn_, 0, 2, 2, 1);
   grid->setColumnStretch(0, 1);
   grid->setColumnStretch(1, 1);
@@ -678,7 +682,7 @@ void MainWindow::BuildMenus() {
 
   // ---- Help
   QMenu* help = menuBar()->addMenu("Help");
-  AddItem(help, "Help", [this] { ShowHelp(); });
+  AddItem(help, "User guide", [this] { ShowHelp(); })->setShortcut(QKeySequence::HelpContents);
 }
 
 // ---- Computations --------------------------------------------------------------
@@ -1124,8 +1128,33 @@ void MainWindow::ApplyTypedParams() {
   StartJob("Memo.id", [this, lines] { ApplyTypedParameters(session_, lines); });
 }
 
+void MainWindow::LayOutCharts() {
+  // A chart box that is hidden gives its place to its neighbour in the row,
+  // and a row with none shown gives its height to the other: no blank hole.
+  const bool v = !voltageBox_->isHidden(), c = !currentBox_->isHidden(), m = !modelBox_->isHidden(),
+             g = !gatesBox_->isHidden();
+  auto place = [this](QWidget* box, int row, int column, int span) {
+    int r, col, rs, cs;
+    chartGrid_->getItemPosition(chartGrid_->indexOf(box), &r, &col, &rs, &cs);
+    if (r == row && col == column && cs == span) return;
+    chartGrid_->removeWidget(box);
+    chartGrid_->addWidget(box, row, column, 1, span);
+  };
+  place(voltageBox_, 0, 0, c ? 1 : 2);
+  place(currentBox_, 0, v ? 1 : 0, v ? 1 : 2);
+  place(modelBox_, 1, 0, g ? 1 : 2);
+  place(gatesBox_, 1, m ? 1 : 0, m ? 1 : 2);
+  chartGrid_->setRowStretch(0, v || c ? 1 : 0);
+  chartGrid_->setRowStretch(1, m || g ? 1 : 0);
+}
+
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == paramsMemo_->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+  if ((event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent) &&
+      (watched == voltageBox_ || watched == currentBox_ || watched == modelBox_ || watched == gatesBox_)) {
+    LayOutCharts();
+    return false;
+  }
+  if (paramsMemo_ && watched == paramsMemo_->viewport() && event->type() == QEvent::MouseButtonDblClick) {
     ApplyTypedParams();
     return true;
   }
@@ -1143,22 +1172,10 @@ void MainWindow::ShowError(const QString& text) {
 void MainWindow::SetStatus(const QString& text) { statusLabel_->SetFullText(text); }
 
 void MainWindow::ShowHelp() {
-  auto* box = new QMessageBox(QMessageBox::Information, "hhlab help",
-                              "<p><b>hhlab</b> simulates a single neuron of the Hodgkin-Huxley kind.</p>"
-                              "<p><b>RunClamp</b> runs the model once with the stimulus on the left "
-                              "(current clamp or voltage clamp, menu Parameters / Clamp) and draws the "
-                              "voltage, the currents, the gates and the model beside the recorded "
-                              "sample. Right-click RunClamp to choose the sample.</p>"
-                              "<p><b>Simplex</b> fits the parameters marked in the Simplex menu to the "
-                              "samples; <b>Stop</b> ends the fit after the iteration in progress, "
-                              "<b>Pause</b> holds any computation.</p>"
-                              "<p>File / Open *.id file loads a parameter file; the parameter window "
-                              "(Parameters... or Ctrl+P) edits every model parameter. Double-click a curve "
-                              "to hide it; click its legend entry to show it again.</p>",
-                              QMessageBox::Ok, this);
-  box->setObjectName("help");
-  box->setAttribute(Qt::WA_DeleteOnClose);
-  box->open();
+  auto* guide = findChild<UserGuide*>("userGuide");
+  if (!guide) guide = new UserGuide(this);
+  guide->show();
+  guide->raise();
 }
 
 // ---- Visibility ----------------------------------------------------------------

@@ -26,6 +26,7 @@ class QAction;
 class QActionGroup;
 class QButtonGroup;
 class QFormLayout;
+class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QMenu;
@@ -152,6 +153,8 @@ class MainWindow : public QMainWindow {
   void SetGateChartsVisible(bool visible);
   void ShowMemo(Memo memo, bool visible);
   void UpdateMemoColumn();
+  // The chart boxes shown fill the chart area.
+  void LayOutCharts();
 
   Session session_;
   GuiObserver observer_;
@@ -168,6 +171,7 @@ class MainWindow : public QMainWindow {
            *gates2_ = nullptr;
   QWidget *voltageBox_ = nullptr, *currentBox_ = nullptr, *modelBox_ = nullptr, *gatesBox_ = nullptr;
   QWidget* memoColumn_ = nullptr;
+  QGridLayout* chartGrid_ = nullptr;
   QPlainTextEdit *paramsMemo_ = nullptr, *simplexMemo_ = nullptr, *coeMemo_ = nullptr;
   QLabel* timeLabel_ = nullptr;
   ElidedLabel *sampleLabel_ = nullptr, *statusLabel_ = nullptr, *stepsLabel_ = nullptr;

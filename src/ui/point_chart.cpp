@@ -2,7 +2,6 @@
 
 #include <QChart>
 #include <QLegend>
-#include <QLegendMarker>
 #include <QLineSeries>
 #include <QPen>
 #include <QValueAxis>
@@ -33,16 +32,13 @@ void PointChart::AddSeries(const QString& caption, const QColor& colour) {
   s->setPointsVisible(true);
   s->setMarkerSize(7);
   s->setPen(QPen(colour, 1.5));
-  chart()->addSeries(s);
-  s->attachAxis(bottom_);
-  s->attachAxis(left_);
+  // The series joins the chart (and its legend) with its first point.
   curves_.push_back({caption, s, {}, false});
-  ShowInLegend(curves_.back());
 }
 
-void PointChart::ShowInLegend(const Curve& c) {
-  // A series that has no point yet stays out of the legend.
-  for (QLegendMarker* m : chart()->legend()->markers(c.series)) m->setVisible(!c.points.isEmpty());
+PointChart::~PointChart() {
+  for (Curve& c : curves_)
+    if (!c.series->chart()) delete c.series;  // never joined the chart
 }
 
 const PointChart::Curve* PointChart::Find(const QString& caption) const {
@@ -71,7 +67,6 @@ void PointChart::ClearAll() {
     c.points.clear();
     c.series->clear();
     c.dirty = false;
-    ShowInLegend(c);
   }
   FitAxes();
 }
@@ -85,9 +80,13 @@ void PointChart::Refresh() {
   bool changed = false;
   for (Curve& c : curves_) {
     if (!c.dirty) continue;
+    if (!c.series->chart()) {
+      chart()->addSeries(c.series);
+      c.series->attachAxis(bottom_);
+      c.series->attachAxis(left_);
+    }
     c.series->replace(c.points);  // one redraw per refresh, not one per point
     c.dirty = false;
-    ShowInLegend(c);
     changed = true;
   }
   if (changed && !UserView()) FitAxes();

@@ -23,6 +23,7 @@ class PointChart : public ChartView {
 
  public:
   PointChart(const QString& bottomTitle, const QString& leftTitle, double leftMax, QWidget* parent = nullptr);
+  ~PointChart() override;
 
   void AddSeries(const QString& caption, const QColor& colour);
   bool HasSeries(const QString& caption) const;
@@ -51,7 +52,6 @@ class PointChart : public ChartView {
   const Curve* Find(const QString& caption) const;
   Curve* Find(const QString& caption);
   void FitAxes();
-  void ShowInLegend(const Curve& c);
 
   std::vector<Curve> curves_;
   QValueAxis *bottom_ = nullptr, *left_ = nullptr;

@@ -13,7 +13,7 @@ constexpr const char* kKey = "recentFiles";
 }
 
 RecentFiles::RecentFiles(QMenu* menu, QObject* parent) : QObject(parent), menu_(menu) {
-  files_ = QSettings(QSettings::UserScope, "hhlab", "hhlab").value(kKey).toStringList();
+  files_ = QSettings(QSettings::defaultFormat(), QSettings::UserScope, "hhlab", "hhlab").value(kKey).toStringList();
   while (files_.size() > kMaxFiles) files_.removeLast();
   Rebuild();
 }
@@ -23,7 +23,7 @@ void RecentFiles::Add(const QString& path) {
   files_.removeAll(full);
   files_.prepend(full);
   while (files_.size() > kMaxFiles) files_.removeLast();
-  QSettings(QSettings::UserScope, "hhlab", "hhlab").setValue(kKey, files_);
+  QSettings(QSettings::defaultFormat(), QSettings::UserScope, "hhlab", "hhlab").setValue(kKey, files_);
   Rebuild();
 }
 

@@ -44,7 +44,12 @@ RunChart::RunChart(const QString& bottomTitle, const QString& leftTitle, QWidget
   setMinimumSize(240, 160);
 }
 
-RunChart::~RunChart() = default;
+RunChart::~RunChart() {
+  // Series that never joined the chart are not the chart's to delete.
+  for (auto& c : curves_)
+    for (Segment& seg : c->segments)
+      if (!seg.series->chart()) delete seg.series;
+}
 
 void RunChart::AddRightAxis(const QString& title) {
   if (right_.axis) return;
@@ -61,10 +66,7 @@ QLineSeries* RunChart::NewSeries(Curve& c, bool inLegend) {
   pen.setWidthF(1);
   pen.setCosmetic(true);
   s->setPen(pen);
-  // The series joins the chart before its axes are attached.
-  chart()->addSeries(s);
-  s->attachAxis(bottom_.axis);
-  s->attachAxis(c.side == Side::Right && right_.axis ? right_.axis : left_.axis);
+  if (!inLegend) Attach(c, s, false);
   const QString caption = c.caption;
   connect(s, &QLineSeries::doubleClicked, this, [this, caption](const QPointF&) {
     if (Curve* curve = Find(caption)) {
@@ -73,8 +75,11 @@ QLineSeries* RunChart::NewSeries(Curve& c, bool inLegend) {
       emit CurveHidden(caption);
     }
   });
-  const QList<QLegendMarker*> markers = chart()->legend()->markers(s);
-  for (QLegendMarker* m : markers) {
+  return s;
+}
+
+void RunChart::ConnectMarkers(QLineSeries* s, const QString& caption, bool inLegend) {
+  for (QLegendMarker* m : chart()->legend()->markers(s)) {
     if (!inLegend) {
       m->setVisible(false);
       continue;
@@ -87,7 +92,14 @@ QLineSeries* RunChart::NewSeries(Curve& c, bool inLegend) {
       }
     });
   }
-  return s;
+}
+
+void RunChart::Attach(Curve& c, QLineSeries* s, bool inLegend) {
+  // The series joins the chart before its axes are attached.
+  chart()->addSeries(s);
+  s->attachAxis(bottom_.axis);
+  s->attachAxis(c.side == Side::Right && right_.axis ? right_.axis : left_.axis);
+  ConnectMarkers(s, c.caption, inLegend);
 }
 
 void RunChart::AddSeries(const QString& caption, const QColor& colour, Side side) {
@@ -97,8 +109,9 @@ void RunChart::AddSeries(const QString& caption, const QColor& colour, Side side
   c->colour = colour;
   c->side = side;
   c->segments.push_back(Segment{});
+  // The curve's first series joins the chart (and its legend) with the
+  // first point: a curve that never gets one has no legend entry.
   c->segments.front().series = NewSeries(*c, true);
-  ApplyVisibility(*c);  // out of the legend until it has a point
   curves_.push_back(std::move(c));
 }
 
@@ -123,7 +136,7 @@ void RunChart::ApplyVisibility(Curve& c) {
     s->setVisible(visible);
     for (QLegendMarker* m : chart()->legend()->markers(s)) {
       // The legend keeps a hidden curve's entry (faded) so that a click can bring it back.
-      m->setVisible(i == 0 && c.active && HasPoints(c));
+      m->setVisible(i == 0 && c.active);
       QColor label = m->labelBrush().color();
       label.setAlphaF(visible ? 1.0 : 0.4);
       m->setLabelBrush(label);
@@ -170,10 +183,12 @@ void RunChart::Append(const QString& caption, const std::vector<QPointF>& points
       seg->ymin = std::min(seg->ymin, p.y());
       seg->ymax = std::max(seg->ymax, p.y());
     }
-    const bool first = !HasPoints(*c);
+    if (!seg->series->chart()) {
+      Attach(*c, seg->series, true);
+      ApplyVisibility(*c);
+    }
     seg->points.append(p);
     seg->dirty = true;
-    if (first) ApplyVisibility(*c);  // its legend entry appears
   }
   dirty_ = true;
 }
@@ -186,7 +201,6 @@ void RunChart::Clear(const QString& caption) {
   first.points.clear();
   first.series->clear();
   first.dirty = false;
-  ApplyVisibility(*c);
   dirty_ = true;
 }
 

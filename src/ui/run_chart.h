@@ -41,7 +41,7 @@ class RunChart : public ChartView {
   void Clear(const QString& caption);
   void ClearAll();
   // A curve that is not active is hidden and left out of the legend (so is
-  // one that holds no point).
+  // one that has never had a point).
   void SetActive(const QString& caption, bool active);
 
   // Axis "bottom", "left" or "right": a fixed range (min <= max) and a title
@@ -101,6 +101,8 @@ class RunChart : public ChartView {
   QLineSeries* NewSeries(Curve& c, bool inLegend);
   void ApplyVisibility(Curve& c);
   static bool HasPoints(const Curve& c);
+  void ConnectMarkers(QLineSeries* s, const QString& caption, bool inLegend);
+  void Attach(Curve& c, QLineSeries* s, bool inLegend);
   void DropExtraSegments(Curve& c);
   AxisState* AxisNamed(const QString& axis);
   const AxisState* AxisNamed(const QString& axis) const;

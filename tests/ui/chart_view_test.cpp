@@ -51,6 +51,12 @@ std::vector<QPointF> SpikeTrain() {
   return p;
 }
 
+QAbstractSeries* SeriesNamed(const QChartView& view, const QString& name) {
+  for (QAbstractSeries* s : view.chart()->series())
+    if (s->name() == name) return s;
+  return nullptr;
+}
+
 // Where a data point of a series is drawn, in the view's viewport.
 QPoint ViewPos(const QChartView& view, const QPointF& value, QAbstractSeries* series) {
   const QPointF inChart = view.chart()->mapToPosition(value, series);
@@ -84,7 +90,9 @@ QStringList DrawnTexts(const QChartView& view) {
   return texts;
 }
 
-bool InLegend(const QChartView& view, const QString& caption) {
+bool InLegend(QChartView& view, const QString& caption) {
+  QTest::qWait(20);  // the legend takes in new entries and lays them out when drawn
+  view.grab();
   for (QLegendMarker* m : view.chart()->legend()->markers())
     if (m->label() == caption && m->isVisible()) return true;
   return false;
@@ -146,7 +154,7 @@ class ChartViewTest : public QObject {
     c.FitToData();
     QCOMPARE(c.AxisRange("bottom"), x0);
     QCOMPARE(c.AxisRange("left"), y0);
-    auto* series = c.chart()->series().first();
+    auto* series = SeriesNamed(c, " V ");
     const QPoint a = ViewPos(c, QPointF(27, 40), series), b = ViewPos(c, QPointF(33, -70), series);
     Drag(c, a, b);
     x = c.AxisRange("bottom"), y = c.AxisRange("left");
@@ -187,7 +195,7 @@ class ChartViewTest : public QObject {
     RunChart& c = *chart_;
     c.Append("Thr", {QPointF(0, -50), QPointF(50, -50), QPointF(99, -50)});
     c.Refresh();
-    auto* v = c.chart()->series().first();
+    auto* v = SeriesNamed(c, " V ");
     // The top of the first spike (10 ms, 30 mV), a few pixels off.
     const QPoint peak = ViewPos(c, QPointF(10, 30), v) + QPoint(3, 2);
     QCOMPARE(c.ReadoutAt(peak), QString("V: 10 ms, 30 mV"));
@@ -263,16 +271,23 @@ class ChartViewTest : public QObject {
     QCOMPARE(ReadLines(path + ".csv").size(), 2001);
   }
 
-  void LegendListsOnlyCurvesThatHavePoints() {
+  void LegendListsOnlyCurvesThatHaveHadPoints() {
     RunChart& c = *chart_;
     QVERIFY(InLegend(c, " V "));
     QVERIFY(!InLegend(c, "Thr"));
     c.Append("Thr", {QPointF(1, -50)});
     c.Refresh();
     QVERIFY(InLegend(c, "Thr"));
-    c.Clear("Thr");
+    // The entry that appeared is drawn with its caption.
+    c.grab();
+    bool drawn = false;
+    for (QGraphicsItem* item : c.scene()->items())
+      if (auto* t = dynamic_cast<QGraphicsTextItem*>(item))
+        drawn = drawn || (t->toPlainText() == "Thr" && t->isVisible() && t->boundingRect().width() > 5);
+    QVERIFY(drawn);
+    c.Clear("Thr");  // emptied, it keeps its entry
     c.Refresh();
-    QVERIFY(!InLegend(c, "Thr"));
+    QVERIFY(InLegend(c, "Thr"));
 
     PointChart p("Iind, pA", "Freq, Hz", 10);
     p.AddSeries("first", Qt::blue);

@@ -217,7 +217,20 @@ class MainWindowTest : public QObject {
     QCOMPARE(c->Points("-INa").last().y(), -s.proc.INA);
     QCOMPARE(w_->Chart(chart::kGates1)->Points("mm").last().y(), s.NV.mm);
     QCOMPARE(w_->Chart(chart::kGates2)->Points("nn").last().y(), s.NV.nn);
-    QCOMPARE(w_->Chart(chart::kModelExp)->Points("Model").last().y(), -s.run.Vmod);
+    // Current clamp: the model's voltage from rest, in mV, spikes upward.
+    QCOMPARE(w_->Chart(chart::kModelExp)->Points("Model").last().y(), s.run.Vmod * 1000);
+    QCOMPARE(w_->Chart(chart::kModelExp)->AxisTitle("left"), QString("V - Vrest, mV"));
+    double modelTop = -1e9;
+    for (const QPointF& p : w_->Chart(chart::kModelExp)->Points("Model")) modelTop = std::max(modelTop, p.y());
+    QVERIFY(modelTop > 60);  // a spike rises some 90 mV above rest
+    // The injected current: 0 before its window, Iind (in nA) within it.
+    const QList<QPointF> Iinj = c->Points("Iinj");
+    QVERIFY(!Iinj.isEmpty());
+    for (const QPointF& p : Iinj) {
+      const double d = p.x() - s.run.t_IindShift * 1000;
+      if (d <= 0 || d > s.run.t_Iind * 1000) QCOMPARE(p.y(), 0.0);
+      else QCOMPARE(p.y(), s.run.Iind / 1000);
+    }
     QCOMPARE(w_->TimeLabel()->text(), QString("t= 100.00 ms"));
     QCOMPARE(w_->SampleLabel()->text(), QString("\"NoFile\""));
     QCOMPARE(s.run.RunState, 'R');
@@ -318,7 +331,9 @@ class MainWindowTest : public QObject {
     QCOMPARE(v->PointCount(" V "), 2 * onePicture);
     QVERIFY(onePicture >= 1 + s.run.NSteps / s.run.n_Draw);
     // The second run is a curve of its own, not a line back to its start.
-    QVERIFY(v->chart()->series().size() > v->Captions().size());
+    int drawnCurves = 0;
+    for (const QString& caption : v->Captions()) drawnCurves += v->PointCount(caption) > 0;
+    QVERIFY(v->chart()->series().size() > drawnCurves);
     w_->Action("NoCleaning")->trigger();
     ClickAndWait("RunClamp");
     QCOMPARE(v->PointCount(" V "), onePicture);

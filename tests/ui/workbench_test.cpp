@@ -3,7 +3,10 @@
 // restarts, and a configuration saved and loaded back.
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QPlainTextEdit>
+#include <QTextBrowser>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -18,7 +21,14 @@
 #include "io/load_sequence.h"
 #include "runs/run_clamp.h"
 #include "runs/run_summary.h"
+#include "fit/fit_table.h"
+#include "ui/fi_window.h"
 #include "ui/job_progress.h"
+#include "ui/param_window.h"
+#include "runs/run_plot.h"
+#include "ui/run_chart.h"
+#include "ui/sweep_windows.h"
+#include "ui/user_guide.h"
 #include "ui/main_window.h"
 #include "ui/recent_files.h"
 #include "ui/results_panel.h"
@@ -154,6 +164,68 @@ class WorkbenchTest : public QObject {
     QVERIFY(Finish(*w, [&] { w->OpenParameterFile(path); }));
     QVERIFY(Finish(*w, [&] { QTest::mouseClick(w->Button("RunClamp"), Qt::LeftButton); }));
     QCOMPARE(w->Results()->Lines(), first);
+  }
+
+  // The main window on a 1280x800 screen, and the pictures of the user
+  // guide: written to $HHLAB_GUIDE_SHOTS when set (docs/guide regenerates
+  // the guide's), else beside the other screenshots of the build.
+  void FitsA1280x800ScreenAndShowsItselfForTheGuide() {
+    const QString dir = qEnvironmentVariableIsEmpty("HHLAB_GUIDE_SHOTS") ? QString(HHLAB_SCREENSHOT_DIR) + "/guide"
+                                                                         : qEnvironmentVariable("HHLAB_GUIDE_SHOTS");
+    QDir().mkpath(dir);
+    auto w = NewWindow();
+    // A screen of 1280x800 less a panel and the title bar.
+    const QSize screen(1280, 740);
+    QVERIFY2(w->minimumSizeHint().width() <= screen.width() && w->minimumSizeHint().height() <= screen.height(),
+             qPrintable(QString("%1x%2").arg(w->minimumSizeHint().width()).arg(w->minimumSizeHint().height())));
+    w->resize(1280, 740);
+    QVERIFY(Finish(*w, [&] { w->OpenParameterFile(Example("calmar_spikes.id")); }));
+    QCOMPARE(w->size(), screen);
+    QVERIFY(Finish(*w, [&] { QTest::mouseClick(w->Button("RunClamp"), Qt::LeftButton); }));
+    QTest::qWait(100);  // the charts' own layout pass after the last points
+    // Every chart keeps a usable size beside the panels.
+    for (RunChart* c : w->findChildren<RunChart*>())
+      if (c->isVisible()) QVERIFY2(c->width() >= 240 && c->height() >= 120, qPrintable(c->objectName()));
+    QVERIFY(w->grab().save(dir + "/main-run.png"));
+
+    // A short fit of the built-in configuration's Na conductance.
+    w = NewWindow();
+    w->resize(screen);
+    w->Action("Clear all marks")->trigger();
+    w->FitItem(FitRowByName("gNaR"))->trigger();
+    w->session().settings.Tolerance = 0.05;
+    w->session().inputs().samples.NSmpls = 2;
+    QVERIFY(Finish(*w, [&] { QTest::mouseClick(w->Button("Simplex"), Qt::LeftButton); }));
+    QVERIFY2(w->LastError().isEmpty(), qPrintable(w->LastError()));
+    QTest::qWait(100);
+    // The chart left on screen takes the room of those the fit hides.
+    QWidget* model = w->Chart(chart::kModelExp);
+    QVERIFY(model->width() > 0.6 * (w->width() - w->MemoWidget(Memo::Simplex)->width()));
+    QCOMPARE(w->Chart(chart::kModelExp)->AxisTitle("left"), QString("g, in units"));
+    double top = 0;
+    for (const QPointF& p : w->Chart(chart::kModelExp)->Points("Model")) top = std::max(top, p.y());
+    double low = 0;
+    for (const QPointF& p : w->Chart(chart::kModelExp)->Points("Model")) low = std::min(low, p.y());
+    // The Na conductance opens and closes: drawn upward from 0.
+    QVERIFY(top > 0.1);
+    QVERIFY(low > -0.01 * top);
+    QVERIFY(w->grab().save(dir + "/main-fit.png"));
+
+    ParamWindow* p = w->Parameters();
+    p->show();
+    QVERIFY(QTest::qWaitForWindowExposed(p));
+    QVERIFY(p->grab().save(dir + "/parameters.png"));
+    p->hide();
+    QTest::mouseClick(w->Button("f-I -curve"), Qt::LeftButton);
+    QWidget* fi = w->Sweeps()->Fi();
+    QVERIFY(QTest::qWaitForWindowExposed(fi));
+    QVERIFY(fi->grab().save(dir + "/fi.png"));
+    fi->hide();
+    w->Action("User guide")->trigger();
+    auto* guide = w->findChild<UserGuide*>("userGuide");
+    QVERIFY(guide && guide->isVisible());
+    QVERIFY(guide->Loaded());
+    QVERIFY(guide->Browser()->toPlainText().contains("RunClamp"));
   }
 
   void QuitClosesTheWindow() {

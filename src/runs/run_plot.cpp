@@ -94,7 +94,7 @@ void LoadCurrentSample(Session& s) {
 ComparedView ComparedViewOf(int32_t If_I_V_or_g) {
   switch (If_I_V_or_g) {
     case 1: return {1, "I, pA (inward down)"};
-X
+    case 3: return {-1, "g, in units"};  // the read-out's quotient is negative for a conductance
     default: return {1000, "V - Vrest, mV"};
   }
 }

@@ -93,7 +93,9 @@ void LoadCurrentSample(Session& s) {
 
 ComparedView ComparedViewOf(int32_t If_I_V_or_g) {
   switch (If_I_V_or_g) {
-    case 1: return {1, "I, pA (inward down)"};
+    // The clamp current injected is minus the membrane current: negated, an
+    // inward membrane current is drawn downward.
+    case 1: return {-1, "I, pA (inward down)"};
     case 3: return {-1, "g, in units"};  // the read-out's quotient is negative for a conductance
     default: return {1000, "V - Vrest, mV"};
   }
@@ -112,7 +114,7 @@ void BeginRunPlot(Session& s) {
   for (std::string_view c : {chart::kModelExp, chart::kGates1, chart::kGates2}) o.SetAxis(c, "bottom", 0, tEnd_ms, "");
   const ComparedView shown = ComparedViewOf(s.NP.If_I_V_or_g);
   if (s.NP.If_I_V_or_g == 1)
-    o.SetAxis(chart::kModelExp, "left", -2000, 1000, std::string(shown.title));  // grows to hold larger currents
+    o.SetAxis(chart::kModelExp, "left", -1000, 2000, std::string(shown.title));  // grows to hold larger currents
   else
     o.SetAxis(chart::kModelExp, "left", 1, 0, std::string(shown.title));  // title only
 

@@ -26,8 +26,9 @@ inline constexpr std::string_view kAnyVar = "Form10";
 // How the "model and experiment" chart shows what a run compares: the
 // factor from the compared value (Vmod and the sample) to the value drawn,
 // and the left axis title. Current clamp: the voltage from rest in mV, up
-// positive; voltage clamp: the clamp current in pA as recorded, inward
-// currents downward; conductance read-out: the conductance, positive.
+// positive; voltage clamp: the membrane current in pA (minus the clamp
+// current), inward currents downward; conductance read-out: the
+// conductance, positive.
 struct ComparedView {
   double factor;
   std::string_view title;

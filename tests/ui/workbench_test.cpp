@@ -101,6 +101,25 @@ class WorkbenchTest : public QObject {
     QVERIFY(expected[1] != "nSpikes = 0");  // a run that fires
   }
 
+  // Voltage clamp to 0 mV: the Na current flows in first (drawn downward),
+  // then the K current out (upward).
+  void VoltageClampDrawsTheMembraneCurrentInwardDown() {
+    auto w = NewWindow();
+    QVERIFY(Finish(*w, [&] { w->OpenParameterFile(Example("calmar_voltage_clamp.id")); }));
+    QVERIFY(Finish(*w, [&] { QTest::mouseClick(w->Button("RunClamp"), Qt::LeftButton); }));
+    RunChart* c = w->Chart(chart::kModelExp);
+    QCOMPARE(c->AxisTitle("left"), QString("I, pA (inward down)"));
+    const QList<QPointF> model = c->Points("Model");
+    QVERIFY(!model.isEmpty());
+    int lowest = 0, highest = 0;
+    for (int i = 0; i < model.size(); ++i) {
+      if (model[i].y() < model[lowest].y()) lowest = i;
+      if (model[i].y() > model[highest].y()) highest = i;
+    }
+    QVERIFY(model[lowest].y() < -1000 && model[highest].y() > 1000);
+    QVERIFY(lowest < highest);
+  }
+
   void EscapeStopsALongRunClampWhileTheBarShowsTheTimeLeft() {
     auto w = NewWindow();
     QVERIFY(Finish(*w, [&] { w->OpenParameterFile(Example("calmar_spikes.id")); }));

@@ -293,7 +293,15 @@ QWidget* MainWindow::BuildControls() {
                   2, 1);
   grid->addWidget(button("Stop", "Stop the run, the fit or the sweep in progress (Esc)", [this] { observer_.RequestStop(); }),
                   3, 0);
-  buttons_.value("Stop")->setShortcut(QKeySequence(Qt::Key_Escape));
+  // Esc reaches Stop wherever the focus is in the window.
+  auto* stopKey = new QAction("Stop", this);
+  stopKey->setObjectName("Stop key");
+  stopKey->setShortcut(QKeySequence(Qt::Key_Escape));
+  stopKey->setShortcutContext(Qt::WindowShortcut);
+  connect(stopKey, &QAction::triggered, this, [this] {
+    if (buttons_.value("Stop")->isEnabled()) observer_.RequestStop();
+  });
+  addAction(stopKey);
   grid->addWidget(button("Parameters...", "Show the parameter window", [this] {
                     paramWindow_->show();
                     paramWindow_->raise();

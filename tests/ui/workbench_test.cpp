@@ -120,23 +120,43 @@ class WorkbenchTest : public QObject {
     QVERIFY(lowest < highest);
   }
 
-  void EscapeStopsALongRunClampWhileTheBarShowsTheTimeLeft() {
+  void EscapeStopsARunClamp() {
     auto w = NewWindow();
     QVERIFY(Finish(*w, [&] { w->OpenParameterFile(Example("calmar_spikes.id")); }));
-    w->session().SetTEnd(60.0);  // a minute of model time: tens of seconds of work
+    w->session().SetTEnd(60.0);  // a minute of model time (the step limit cuts it)
     QApplication::setActiveWindow(w.get());
     QVERIFY(QTest::qWaitForWindowActive(w.get()));
     QSignalSpy done(w.get(), &MainWindow::ComputationFinished);
+    // Paused at once, the run waits at a step for Esc whatever the speed of the machine.
+    QTest::keySequence(w->windowHandle(), QKeySequence("Ctrl+Space"));
     QTest::keySequence(w->windowHandle(), QKeySequence("Ctrl+R"));
     QTRY_VERIFY(w->Busy());  // the button's shortcut clicks it a moment later
-    QTRY_VERIFY_WITH_TIMEOUT(w->Progress()->isVisible(), 5000);
-    QTRY_VERIFY_WITH_TIMEOUT(w->Progress()->TimeLeftText().endsWith(" s left"), 5000);
-    QVERIFY(w->Progress()->Percent() < 100);
+    QVERIFY(w->Button("Stop")->isEnabled());
     QTest::keySequence(w->windowHandle(), QKeySequence(Qt::Key_Escape));
-    QVERIFY(done.wait(kRunTimeout));
+    QTRY_VERIFY_WITH_TIMEOUT(done.count() == 1, 10000);
     QVERIFY(w->session().run.stopped);
-    QVERIFY(w->session().run.t < 30.0);
+    QVERIFY(w->session().run.iStep < w->session().run.NSteps);  // ended before its last step
+    QVERIFY(w->StatusLabel()->text().contains("stopped"));
     QVERIFY(!w->Progress()->isVisible());
+  }
+
+  void ProgressShowsAfterHalfASecondWithTheTimeLeft() {
+    JobProgress p;
+    p.show();
+    p.Begin();
+    p.Update(0.25);
+    QVERIFY(!p.isVisible());  // short work needs no bar
+    QTest::qWait(600);
+    p.Update(0.5);
+    QVERIFY(p.isVisible());
+    QCOMPARE(p.Percent(), 50);
+    // Half done in about 0.6 s: as long again to go.
+    const QString left = p.TimeLeftText();
+    QVERIFY2(left.endsWith(" s left"), qPrintable(left));
+    const double seconds = left.section(' ', 0, 0).toDouble();
+    QVERIFY2(seconds >= 0.5 && seconds <= 2.0, qPrintable(left));
+    p.End();
+    QVERIFY(!p.isVisible());
   }
 
   void RecentFilesSurviveARestart() {

@@ -27,9 +27,12 @@ struct StepSeries {
   std::string_view chart, series;
   int recordable;
   Shown shown = Shown::AsIs;
+  // Narrow extremes (spikes) between drawn steps are kept (PlotExtremes);
+  // the other curves are smooth at the drawing period.
+  bool extremes = false;
 };
 constexpr StepSeries kStepSeries[] = {
-    {chart::kVoltage, " V ", rec::kV},
+    {chart::kVoltage, " V ", rec::kV, Shown::AsIs, true},
     {chart::kVoltage, "Thr", rec::kThr},
     {chart::kVoltage, "VatE", rec::kVatE},
     {chart::kCurrent, "PSC", rec::kPSC, Shown::Thousandths},
@@ -37,7 +40,7 @@ constexpr StepSeries kStepSeries[] = {
     {chart::kCurrent, "-INa", rec::kINA, Shown::Negated},
     {chart::kCurrent, "-IK-IKA-IKD", rec::kIKTypes, Shown::Negated},
     {chart::kCurrent, "du_Reset", rec::kDuReset},
-    {chart::kModelExp, "Model", rec::kVmod, Shown::Compared},
+    {chart::kModelExp, "Model", rec::kVmod, Shown::Compared, true},
     {chart::kGates1, "mm", rec::kMm},
     {chart::kGates1, "hh", rec::kHh},
     {chart::kGates1, "mmR", rec::kMmR},
@@ -181,6 +184,7 @@ void PlotStep(RunObserver& o, PlotKeys& plotKeys, const RecordView& v) {
 void PlotExtremes::Step(const RecordView& v) {
   const double t = v.run.t;
   for (size_t i = 0; i < std::size(kStepSeries); ++i) {
+    if (!kStepSeries[i].extremes) continue;
     const double y = Shown(kStepSeries[i], v);
     Extreme& e = series_[i];
     if (!pending_ || y < e.low) e.low = y, e.tLow = t;
@@ -194,7 +198,7 @@ void PlotExtremes::Draw(RunObserver& o, PlotKeys& plotKeys, const RecordView& v)
   if (pending_ && drawn_) {
     const PlotKeys& keys = KeysOf(o, plotKeys);
     for (size_t i = 0; i < std::size(kStepSeries); ++i) {
-      if (!Drawn(i, v)) continue;
+      if (!kStepSeries[i].extremes || !Drawn(i, v)) continue;
       const Extreme& e = series_[i];
       const double now = Shown(kStepSeries[i], v);
       // In time order; an extreme inside the two drawn ends adds nothing to the line.
@@ -212,7 +216,8 @@ void PlotExtremes::Draw(RunObserver& o, PlotKeys& plotKeys, const RecordView& v)
       }
     }
   }
-  for (size_t i = 0; i < std::size(kStepSeries); ++i) series_[i].last = Shown(kStepSeries[i], v);
+  for (size_t i = 0; i < std::size(kStepSeries); ++i)
+    if (kStepSeries[i].extremes) series_[i].last = Shown(kStepSeries[i], v);
   pending_ = false;
   drawn_ = true;
   PlotStep(o, plotKeys, v);

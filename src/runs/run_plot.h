@@ -41,7 +41,7 @@ void BeginRunPlot(Session& s);
 // One point of a run on every series of the main charts, and the time label;
 // keys caches the observer's series keys.
 void PlotStep(RunObserver& o, PlotKeys& keys, const RecordView& v);
-// The lowest and the highest value of every step series over the steps
+// The lowest and the highest voltage (and model value) over the steps
 // between two drawn points, drawn at their own times: a spike peak that falls
 // between drawn steps is drawn at its height, whatever n_Draw is. Only an
 // extreme beyond both drawn neighbours adds a point, so a smooth curve gets

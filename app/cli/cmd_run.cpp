@@ -12,6 +12,7 @@
 #include "io/run_output.h"
 #include "io/selected_value.h"
 #include "runs/run_clamp.h"
+#include "runs/run_summary.h"
 
 namespace hhlab::cli {
 
@@ -48,7 +49,6 @@ std::vector<std::string> WrittenFiles(const Session& s, const RunOptions& o) {
 
 void PrintText(const Session& s, const std::vector<SampleResult>& results, double total,
                const std::vector<std::string>& files, bool log) {
-  const Measurement& m = s.meas;
   if (log) {
     for (const std::string& line : s.logs.ParamsMemo) std::cout << line << "\n";
     std::cout << RandomLine(s) << "\n";
@@ -58,13 +58,7 @@ void PrintText(const Session& s, const std::vector<SampleResult>& results, doubl
   for (const SampleResult& r : results)
     std::cout << "sample " << FormatInt(r.k, 2) << " RmsDev = " << FormatExp(r.RmsDev, 13) << "\n";
   if (results.size() > 1) std::cout << "sum of RmsDev/sc_Simplex = " << FormatExp(total, 13) << "\n";
-  std::cout << "RmsDev  = " << FormatExp(results.back().RmsDev, 13) << "\n"
-            << "nSpikes = " << m.nSpikes << "\n"
-            << "Freq    = " << FormatFixed(m.Freq, 0, 3) << " Hz\n"
-            << "ISI     = " << FormatFixed(m.ISI * 1000, 0, 3) << " ms\n"
-            << "Vpeak   = " << FormatFixed(m.Vpeak * 1000, 0, 3) << " mV\n"
-            << "WidthAP = " << FormatFixed(m.WidthAP * 1000, 0, 3) << " ms\n"
-            << "Vrest   = " << FormatFixed(s.NP.Vrest * 1000, 0, 3) << " mV\n";
+  for (const std::string& line : RunSummaryLines(s, results.back().RmsDev)) std::cout << line << "\n";
   for (const std::string& f : files) std::cout << "wrote   " << f << "\n";
   if (!s.logs.ColumnsMsg.empty() && s.run.WriteMode != 0) std::cout << s.logs.ColumnsMsg << "\n";
 }

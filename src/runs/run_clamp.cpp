@@ -11,6 +11,7 @@
 #include "core/stopped.h"
 #include "engine/object/factory.h"
 #include "engine/procedural/prepare_run.h"
+#include "engine/procedural/stimulus.h"
 #include "io/column_file.h"
 #include "io/load_sequence.h"
 #include "io/run_output.h"
@@ -54,10 +55,26 @@ class ClampMonitor final : public TrialMonitor {
         dialog_(dialog),
         writeMode_(s.run.WriteMode),
         var_(s.settings.VarToWrite),
-        drawAny_(s.run.WriteMode == 4 || s.run.IfDrawAny == 1) {}
+        drawAny_(s.run.WriteMode == 4 || s.run.IfDrawAny == 1),
+        plot_(observer_.WantsPlot()),
+        commandKey_(plot_ ? observer_.SeriesKey(chart::kCurrent, "Iinj") : -1) {}
 
   void Step(const RecordView& v, bool draw, bool write) override {
-    if (v.run.iStep == 1 || draw) PlotStep(observer_, keys_, v);
+    if (plot_) {
+      if (v.run.iStep == 1 || draw) {
+        extremes_.Draw(observer_, keys_, v);
+        // The injected current, in nA like the synaptic one, in current clamp.
+        if (v.NP.If_I_V_or_g == 2) {
+          const double x = v.run.t * 1000, I = CommandCurrent(v.protocol, v.run.t) / 1000;
+          if (commandKey_ >= 0)
+            observer_.PointAt(commandKey_, x, I);
+          else
+            observer_.Point(chart::kCurrent, "Iinj", x, I);
+        }
+      } else {
+        extremes_.Step(v);
+      }
+    }
     if (perStep_ && write) WriteOutLine(v, *perStep_);
     if (dialog_ && write) WriteDialogLine(v, writeMode_, var_, *dialog_);
     if (drawAny_ && draw) PlotAnyPoint(observer_, v.run.t * 1000, SelectedValue(v, var_));
@@ -70,6 +87,9 @@ class ClampMonitor final : public TrialMonitor {
   ColumnFile* dialog_;
   int32_t writeMode_, var_;
   bool drawAny_;
+  bool plot_;
+  int commandKey_;
+  PlotExtremes extremes_;
 };
 
 }  // namespace

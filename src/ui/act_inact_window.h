@@ -32,6 +32,9 @@ class ActInactWindow : public QWidget {
   // The legend counter of "MoveLegends" (0 at start, then 1, 2, 3, 4, 5, 1, ...)
   // and the corner a chart's legend box sits in: "lt", "lb", "rb" or "rt".
   int LegendCorner() const { return legendCorner_; }
+  // Puts the chart's legend box in its corner, sized for the curves it lists
+  // (a curve joins the legend with its first point).
+  void PlaceLegend(const QString& chart);
   QString LegendCornerOf(const QString& chart) const;
 
   // While a computation runs nothing here starts another; Stop is live only
@@ -57,7 +60,6 @@ class ActInactWindow : public QWidget {
   // Counter 1..4 puts every legend in the corner "lt", "lb", "rb", "rt";
   // otherwise each chart keeps its own corner.
   void MoveLegends();
-  void PlaceLegend(const QString& chart);
   QPushButton* AddButton(const QString& name, const QString& caption, const QString& hint,
                          const QStringList& saveItems);
 

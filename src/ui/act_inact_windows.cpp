@@ -1,5 +1,7 @@
 #include "ui/act_inact_windows.h"
 
+#include <QTimer>
+
 #include <QAction>
 #include <QDir>
 #include <QFileDialog>
@@ -184,6 +186,9 @@ bool ActInactWindows::Draw(const SeriesBatch& s) {
   if (s.cleared) chart->Clear(series);
   chart->Append(series, s.points);
   chart->Refresh();
+  // A first point adds its curve to the legend, which Qt lays out on its own
+  // afterwards: the box is placed again once that is done.
+  QTimer::singleShot(0, window_, [w = window_, chartName] { w->PlaceLegend(chartName); });
   return true;
 }
 

@@ -56,6 +56,7 @@ void GuiObserver::MergeStaged() {
   if (stagedLabelsChanged_) {
     for (const auto& [label, text] : stagedLabels_) SetLabel(batch_.labels, label, text);
     if (stagedRunTime_) SetLabel(batch_.labels, "Time=", RunTimeText(*stagedRunTime_));
+    if (stagedRunTime_) batch_.runTime = stagedRunTime_;
     stagedRunTime_.reset();
     stagedLabelsChanged_ = false;
     news_.store(true, std::memory_order_release);
@@ -218,6 +219,7 @@ void GuiObserver::RunTime(double t) {
   }
   const auto lock = ReportLock();
   SetLabel(batch_.labels, "Time=", RunTimeText(t));
+  batch_.runTime = t;
 }
 
 void GuiObserver::MemoLine(Memo memo, std::string_view line) {

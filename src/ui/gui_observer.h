@@ -59,6 +59,7 @@ struct ObserverBatch {
   std::vector<std::pair<std::string, std::string>> labels;  // label, its latest text
   std::map<Memo, MemoBatch> memos;
   std::optional<std::pair<double, std::string>> progress;
+  std::optional<double> runTime;  // s, the model time the run has reached
   int beeps = 0;
 
   bool Empty() const;

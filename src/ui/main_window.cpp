@@ -46,7 +46,12 @@
 #include "runs/run_clamp.h"
 #include "runs/run_plot.h"
 #include "ui/approx_window.h"
+#include "io/param_writer.h"
+#include "runs/run_summary.h"
 #include "ui/computation.h"
+#include "ui/job_progress.h"
+#include "ui/recent_files.h"
+#include "ui/results_panel.h"
 #include "ui/messages_window.h"
 #include "ui/number_field.h"
 #include "ui/param_window.h"
@@ -56,6 +61,7 @@
 #include "ui/sweep_windows.h"
 #include "ui/analysis_windows.h"
 #include "ui/time_chart_window.h"
+#include "ui/user_guide.h"
 
 namespace hhlab::ui {
 
@@ -159,6 +165,8 @@ MainWindow::MainWindow(const QString& homeDir, QWidget* parent) : QMainWindow(pa
   statusLabel_ = new ElidedLabel;
   statusLabel_->setObjectName("status");
   statusBar()->addWidget(statusLabel_, 1);
+  progress_ = new JobProgress;
+  statusBar()->addPermanentWidget(progress_);
 
   paramWindow_ = new ParamWindow(session_, this);
   paramWindow_->setAttribute(Qt::WA_QuitOnClose, false);
@@ -285,9 +293,11 @@ QWidget* MainWindow::BuildControls() {
     return b;
   };
   auto* grid = new QGridLayout;
-  grid->addWidget(button("RunClamp", "Run I-clamp or V-clamp", &MainWindow::OnRunClamp), 0, 0);
+  grid->addWidget(button("RunClamp", "Run I-clamp or V-clamp (Ctrl+R)", &MainWindow::OnRunClamp), 0, 0);
+  buttons_.value("RunClamp")->setShortcut(QKeySequence("Ctrl+R"));
   QPushButton* pause = button("Pause", "Hold the computation; press again to go on", &MainWindow::OnPause);
   pause->setCheckable(true);
+  pause->setShortcut(QKeySequence("Ctrl+Space"));
   grid->addWidget(pause, 0, 1);
   grid->addWidget(button("Clear", "Clear every curve", [this] {
                     if (Busy()) {
@@ -314,6 +324,15 @@ QWidget* MainWindow::BuildControls() {
                   2, 1);
   grid->addWidget(button("HH approx.", "The Hodgkin-Huxley approximation window", [this] { approx_->ShowInFront(); }),
                   3, 0);
+  // Esc reaches Stop wherever the focus is in the window.
+  auto* stopKey = new QAction("Stop", this);
+  stopKey->setObjectName("Stop key");
+  stopKey->setShortcut(QKeySequence(Qt::Key_Escape));
+  stopKey->setShortcutContext(Qt::WindowShortcut);
+  connect(stopKey, &QAction::triggered, this, [this] {
+    if (buttons_.value("Stop")->isEnabled()) observer_.RequestStop();
+  });
+  addAction(stopKey);
   grid->addWidget(button("Parameters...", "Show the parameter window", [this] {
                     paramWindow_->show();
                     paramWindow_->raise();
@@ -346,6 +365,8 @@ QWidget* MainWindow::BuildControls() {
   sampleLabel_->setObjectName("sample file");
   layout->addWidget(timeLabel_);
   layout->addWidget(sampleLabel_);
+  results_ = new ResultsPanel;
+  layout->addWidget(results_);
 
   BuildVarToWrite(panel);
   layout->addWidget(varGroup_);
@@ -423,6 +444,7 @@ void MainWindow::BuildCharts(QWidget* area) {
   current_ = new RunChart("ms", "nA");
   current_->AddRightAxis("mA/cm^2");
   current_->AddSeries("PSC", Qt::black);
+  current_->AddSeries("Iinj", QColor(140, 140, 140));
   current_->AddSeries("Im", QColor(31, 78, 156), RunChart::Side::Right);
   current_->AddSeries("-INa", QColor(220, 30, 30), RunChart::Side::Right);
   current_->AddSeries("-IK-IKA-IKD", QColor(0, 140, 60), RunChart::Side::Right);
@@ -471,11 +493,13 @@ void MainWindow::BuildCharts(QWidget* area) {
   memoColumn_->setMinimumWidth(330);
 
   auto* grid = new QGridLayout(area);
+  chartGrid_ = grid;
   grid->setContentsMargins(0, 0, 0, 0);
   grid->addWidget(voltageBox_, 0, 0);
   grid->addWidget(currentBox_, 0, 1);
   grid->addWidget(modelBox_, 1, 0);
   grid->addWidget(gatesBox_, 1, 1);
+  for (QWidget* box : {voltageBox_, currentBox_, modelBox_, gatesBox_}) box->installEventFilter(this);
   grid->addWidget(memoColumn_, 0, 2, 2, 1);
   grid->setColumnStretch(0, 1);
   grid->setColumnStretch(1, 1);
@@ -508,6 +532,27 @@ void MainWindow::BuildMenus() {
     dialog->open();
   });
   open->setShortcut(QKeySequence("Ctrl+O"));
+  recent_ = new RecentFiles(file->addMenu("Recent files"), this);
+  connect(recent_, &RecentFiles::Chosen, this, &MainWindow::OpenParameterFile);
+  AddItem(file, "Save parameters as...", [this] {
+    auto* dialog = new QFileDialog(this, "Save parameters as", Q(session_.workDir), kFileFilter);
+    dialog->setObjectName("saveParamsDialog");
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setDefaultSuffix("id");
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& path) {
+      auto unsaved = std::make_shared<std::vector<std::string>>();
+      StartJob("Save parameters as", [this, unsaved, file = QDir::toNativeSeparators(path).toStdString()] {
+        *unsaved = SaveParameterFile(session_, file);
+      }, [this, unsaved](const QString& error) {
+        if (error.isEmpty() && !unsaved->empty())
+          SetStatus("Saved; not in the file (set them again after loading): " + Q(unsaved->front()) +
+                    (unsaved->size() > 1 ? " ..." : ""));
+      });
+    });
+    dialog->open();
+  });
   AddItem(
       file, "Default",
       [this] {
@@ -542,6 +587,17 @@ void MainWindow::BuildMenus() {
       LoadSampleParameters(session_);  // what the next run applies first, shown
     });
   });
+
+  file->addSeparator();
+  // Not a child of the menu: a running computation, which disables the
+  // menu's items, leaves Quit to the user.
+  auto* quit = new QAction("Quit", this);
+  quit->setObjectName("Quit");
+  quit->setShortcut(QKeySequence("Ctrl+Q"));
+  connect(quit, &QAction::triggered, this, &QWidget::close);
+  file->addAction(quit);
+  addAction(quit);
+  actions_.insert("Quit", quit);
 
   // ---- Parameters
   QMenu* params = menuBar()->addMenu("Parameters");
@@ -666,7 +722,7 @@ void MainWindow::BuildMenus() {
 
   // ---- Help
   QMenu* help = menuBar()->addMenu("Help");
-  AddItem(help, "Help", [this] { ShowHelp(); });
+  AddItem(help, "User guide", [this] { ShowHelp(); })->setShortcut(QKeySequence::HelpContents);
 }
 
 // ---- Computations --------------------------------------------------------------
@@ -677,6 +733,8 @@ void MainWindow::StartJob(const QString& what, std::function<void()> job, std::f
   observer_.ClearStop();
   afterJob_ = std::move(after);
   jobStoppable_ = stoppable;
+  jobEnd_ = RunEndTime(session_.run);
+  progress_->Begin();
   SetBusy(true);
   SetStatus(observer_.Paused() ? what + ": paused at its first step; press Pause again to go on" : what + "...");
   // The window applies its locked state (the controls' enabled-state changes,
@@ -698,7 +756,13 @@ void MainWindow::StartJob(const QString& what, std::function<void()> job, std::f
 
 void MainWindow::OnJobFinished(const QString& what, const QString& error) {
   DrainNow();
+  progress_->End();
   SetBusy(false);
+  if (what == "RunClamp" && error.isEmpty() && !session_.run.stopped) {
+    QStringList lines;
+    for (const std::string& l : RunSummaryLines(session_, session_.meas.RmsDev)) lines << Q(l);
+    results_->Show(lines);
+  }
   RefreshFromSession();
   const QString took = QString::number(computation_->LastDuration() * 1000, 'f', 1) + " ms";
   if (!error.isEmpty())
@@ -800,6 +864,8 @@ void MainWindow::DrainNow() {
   if (b.progress) sweeps_->Progress(b.progress->first, b.progress->second);
   if (b.progress) analyses_->Progress(b.progress->first, b.progress->second);
   if (b.progress) maps_->Progress(b.progress->first, b.progress->second);
+  if (b.progress) progress_->Update(b.progress->first);
+  else if (b.runTime && Busy() && jobEnd_ > 0) progress_->Update(*b.runTime / jobEnd_);
   for (int i = 0; i < b.beeps; ++i) QApplication::beep();
   for (RunChart* c : charts_) c->Refresh();
   timeChart_->Refresh();
@@ -890,8 +956,10 @@ void MainWindow::ShowStepLimit() {
 }
 
 void MainWindow::UpdateTitle() {
-  const QString file = session_.ParamFileName.empty() ? QString("Default") : QFileInfo(Q(session_.ParamFileName)).fileName();
-  setWindowTitle("hhlab - " + file);
+  const QString file = session_.ParamFileName.empty() ? QString("built-in configuration")
+                                                      : QFileInfo(Q(session_.ParamFileName)).fileName();
+  setWindowTitle("hhlab - " + Q(session_.NP.HH_type) + " " + Q(session_.NP.HH_order) + " - " + file);
+  setWindowFilePath(Q(session_.ParamFileName));
 }
 
 // ---- Controls ------------------------------------------------------------------
@@ -1080,6 +1148,8 @@ void MainWindow::OpenParameterFile(const QString& path) {
   StartJob("Open *.id file", [this, file, folder] {
     LoadConfigurationFile(session_, file, folder);
     LoadSampleParameters(session_);  // what the next run applies first, shown
+  }, [this, path](const QString& error) {
+    if (error.isEmpty()) recent_->Add(path);
   });
 }
 
@@ -1115,8 +1185,33 @@ void MainWindow::ApplyTypedParams() {
   StartJob("Memo.id", [this, lines] { ApplyTypedParameters(session_, lines); });
 }
 
+void MainWindow::LayOutCharts() {
+  // A chart box that is hidden gives its place to its neighbour in the row,
+  // and a row with none shown gives its height to the other: no blank hole.
+  const bool v = !voltageBox_->isHidden(), c = !currentBox_->isHidden(), m = !modelBox_->isHidden(),
+             g = !gatesBox_->isHidden();
+  auto place = [this](QWidget* box, int row, int column, int span) {
+    int r, col, rs, cs;
+    chartGrid_->getItemPosition(chartGrid_->indexOf(box), &r, &col, &rs, &cs);
+    if (r == row && col == column && cs == span) return;
+    chartGrid_->removeWidget(box);
+    chartGrid_->addWidget(box, row, column, 1, span);
+  };
+  place(voltageBox_, 0, 0, c ? 1 : 2);
+  place(currentBox_, 0, v ? 1 : 0, v ? 1 : 2);
+  place(modelBox_, 1, 0, g ? 1 : 2);
+  place(gatesBox_, 1, m ? 1 : 0, m ? 1 : 2);
+  chartGrid_->setRowStretch(0, v || c ? 1 : 0);
+  chartGrid_->setRowStretch(1, m || g ? 1 : 0);
+}
+
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == paramsMemo_->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+  if ((event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent) &&
+      (watched == voltageBox_ || watched == currentBox_ || watched == modelBox_ || watched == gatesBox_)) {
+    LayOutCharts();
+    return false;
+  }
+  if (paramsMemo_ && watched == paramsMemo_->viewport() && event->type() == QEvent::MouseButtonDblClick) {
     ApplyTypedParams();
     return true;
   }
@@ -1134,22 +1229,10 @@ void MainWindow::ShowError(const QString& text) {
 void MainWindow::SetStatus(const QString& text) { statusLabel_->SetFullText(text); }
 
 void MainWindow::ShowHelp() {
-  auto* box = new QMessageBox(QMessageBox::Information, "hhlab help",
-                              "<p><b>hhlab</b> simulates a single neuron of the Hodgkin-Huxley kind.</p>"
-                              "<p><b>RunClamp</b> runs the model once with the stimulus on the left "
-                              "(current clamp or voltage clamp, menu Parameters / Clamp) and draws the "
-                              "voltage, the currents, the gates and the model beside the recorded "
-                              "sample. Right-click RunClamp to choose the sample.</p>"
-                              "<p><b>Simplex</b> fits the parameters marked in the Simplex menu to the "
-                              "samples; <b>Stop</b> ends the fit after the iteration in progress, "
-                              "<b>Pause</b> holds any computation.</p>"
-                              "<p>File / Open *.id file loads a parameter file; the parameter window "
-                              "(Parameters... or Ctrl+P) edits every model parameter. Double-click a curve "
-                              "to hide it; click its legend entry to show it again.</p>",
-                              QMessageBox::Ok, this);
-  box->setObjectName("help");
-  box->setAttribute(Qt::WA_DeleteOnClose);
-  box->open();
+  auto* guide = findChild<UserGuide*>("userGuide");
+  if (!guide) guide = new UserGuide(this);
+  guide->show();
+  guide->raise();
 }
 
 // ---- Visibility ----------------------------------------------------------------

@@ -26,6 +26,7 @@ class QAction;
 class QActionGroup;
 class QButtonGroup;
 class QFormLayout;
+class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QMenu;
@@ -41,7 +42,10 @@ namespace hhlab::ui {
 
 class ApproxWindow;
 class Computation;
+class JobProgress;
 class MessagesWindow;
+class RecentFiles;
+class ResultsPanel;
 class NumberField;
 class ParamWindow;
 class RunChart;
@@ -86,6 +90,9 @@ class MainWindow : public QMainWindow {
   ActInactWindows* ActInact() const { return actInact_; }
   AnalysisWindows* Analyses() const { return analyses_; }
   MapWindows* Maps() const { return maps_; }
+  ResultsPanel* Results() const { return results_; }
+  JobProgress* Progress() const { return progress_; }
+  RecentFiles* Recent() const { return recent_; }
   QString LastError() const { return lastError_; }
   GuiObserver& observer() { return observer_; }
   // Wall time of the last computation on the worker thread, s.
@@ -156,6 +163,8 @@ class MainWindow : public QMainWindow {
   void SetGateChartsVisible(bool visible);
   void ShowMemo(Memo memo, bool visible);
   void UpdateMemoColumn();
+  // The chart boxes shown fill the chart area.
+  void LayOutCharts();
 
   Session session_;
   GuiObserver observer_;
@@ -172,6 +181,7 @@ class MainWindow : public QMainWindow {
            *gates2_ = nullptr;
   QWidget *voltageBox_ = nullptr, *currentBox_ = nullptr, *modelBox_ = nullptr, *gatesBox_ = nullptr;
   QWidget* memoColumn_ = nullptr;
+  QGridLayout* chartGrid_ = nullptr;
   QPlainTextEdit *paramsMemo_ = nullptr, *simplexMemo_ = nullptr, *coeMemo_ = nullptr;
   QLabel* timeLabel_ = nullptr;
   ElidedLabel *sampleLabel_ = nullptr, *statusLabel_ = nullptr, *stepsLabel_ = nullptr;
@@ -199,6 +209,10 @@ class MainWindow : public QMainWindow {
   ActInactWindows* actInact_ = nullptr;  // the activation and inactivation windows
   AnalysisWindows* analyses_ = nullptr;  // the threshold and statistics windows
   MapWindows* maps_ = nullptr;      // the (u, s) map window and the F and G choices
+  ResultsPanel* results_ = nullptr;
+  JobProgress* progress_ = nullptr;
+  RecentFiles* recent_ = nullptr;
+  double jobEnd_ = 0;  // s, model time at which the run in progress ends
 };
 
 }  // namespace hhlab::ui

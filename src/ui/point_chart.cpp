@@ -8,21 +8,20 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/axis_ticks.h"
+
 namespace hhlab::ui {
 
 PointChart::PointChart(const QString& bottomTitle, const QString& leftTitle, double leftMax, QWidget* parent)
-    : QChartView(new QChart, parent), leftMax_(leftMax) {
+    : ChartView(parent), leftMax_(leftMax) {
   QChart* c = chart();
   c->setMargins(QMargins(2, 2, 2, 2));
-  bottom_ = new QValueAxis;
-  left_ = new QValueAxis;
-  bottom_->setTitleText(bottomTitle);
-  left_->setTitleText(leftTitle);
-  for (QValueAxis* a : {bottom_, left_}) a->setLabelFormat("%g");
+  bottom_ = NewTickedAxis(bottomTitle);
+  left_ = NewTickedAxis(leftTitle);
   c->addAxis(bottom_, Qt::AlignBottom);
   c->addAxis(left_, Qt::AlignLeft);
-  left_->setRange(0, leftMax_);
-  bottom_->setRange(0, bottomMax_);
+  SetRoundedRange(left_, 0, leftMax_);
+  SetRoundedRange(bottom_, 0, bottomMax_);
   setRenderHint(QPainter::Antialiasing);
 }
 
@@ -33,10 +32,13 @@ void PointChart::AddSeries(const QString& caption, const QColor& colour) {
   s->setPointsVisible(true);
   s->setMarkerSize(7);
   s->setPen(QPen(colour, 1.5));
-  chart()->addSeries(s);
-  s->attachAxis(bottom_);
-  s->attachAxis(left_);
+  // The series joins the chart (and its legend) with its first point.
   curves_.push_back({caption, s, {}, false});
+}
+
+PointChart::~PointChart() {
+  for (Curve& c : curves_)
+    if (!c.series->chart()) delete c.series;  // never joined the chart
 }
 
 const PointChart::Curve* PointChart::Find(const QString& caption) const {
@@ -85,11 +87,25 @@ void PointChart::Refresh() {
   bool changed = false;
   for (Curve& c : curves_) {
     if (!c.dirty) continue;
+    if (!c.series->chart()) {
+      chart()->addSeries(c.series);
+      c.series->attachAxis(bottom_);
+      c.series->attachAxis(left_);
+    }
     c.series->replace(c.points);  // one redraw per refresh, not one per point
     c.dirty = false;
     changed = true;
   }
-  if (changed) FitAxes();
+  if (changed && !UserView()) FitAxes();
+}
+
+std::vector<ChartView::ExportedSeries> PointChart::ExportedData() const {
+  std::vector<ExportedSeries> out;
+  const QString unit = left_->titleText();
+  for (const Curve& c : curves_)
+    if (c.series->isVisible() && !c.points.isEmpty())
+      out.push_back({c.caption.trimmed() + (unit.isEmpty() ? QString() : " [" + unit + "]"), c.points});
+  return out;
 }
 
 void PointChart::FitAxes() {
@@ -100,8 +116,8 @@ void PointChart::FitAxes() {
       if (std::isfinite(p.y())) top = std::max(top, p.y()), bottom = std::min(bottom, p.y());
       if (std::isfinite(p.x())) right = std::max(right, p.x()), leftEnd = std::min(leftEnd, p.x());
     }
-  left_->setRange(bottom, top);
-  bottom_->setRange(leftEnd, right);
+  SetRoundedRange(left_, bottom, top);
+  SetRoundedRange(bottom_, leftEnd, right);
 }
 
 int PointChart::PointCount(const QString& caption) const {

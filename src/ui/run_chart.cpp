@@ -12,6 +12,7 @@
 #include <cmath>
 #include <limits>
 
+#include "ui/axis_ticks.h"
 #include "ui/decimate.h"
 
 namespace hhlab::ui {
@@ -21,42 +22,12 @@ namespace {
 // Columns of the thinning when the chart is not laid out yet (or very narrow).
 constexpr int kMinColumns = 200;
 
-QValueAxis* MakeAxis(const QString& title) {
-  auto* axis = new QValueAxis;
-  axis->setTitleText(title);
-  QFont f = axis->labelsFont();
-  f.setPointSizeF(f.pointSizeF() * 0.85);
-  axis->setLabelsFont(f);
-  axis->setTitleFont(f);
-  axis->setLabelFormat("%g");
-  // Ticks at multiples of a round interval (set with every range).
-  axis->setTickType(QValueAxis::TicksDynamic);
-  axis->setTickAnchor(0);
-  axis->setTickInterval(0.2);
-  axis->setRange(0, 1);
-  return axis;
-}
-
-// A round tick interval near `rough`: 1, 2 or 5 times a power of ten.
-double NiceStep(double rough) {
-  if (!(rough > 0) || !std::isfinite(rough)) return 0;
-  const double power = std::pow(10.0, std::floor(std::log10(rough)));
-  const double f = rough / power;
-  return (f < 1.5 ? 1 : f < 3.5 ? 2 : f < 7.5 ? 5 : 10) * power;
-}
-
-// Labels with as many decimals as the interval has, so that a tick summed up
-// to 2e-17 still reads 0.
-QString LabelFormat(double step) {
-  if (step < 1e-6) return QStringLiteral("%.2e");
-  const int decimals = std::max(0, static_cast<int>(std::ceil(-std::log10(step) - 1e-9)));
-  return QStringLiteral("%.") + QString::number(decimals) + QStringLiteral("f");
-}
+QValueAxis* MakeAxis(const QString& title) { return NewTickedAxis(title); }
 
 }  // namespace
 
 RunChart::RunChart(const QString& bottomTitle, const QString& leftTitle, QWidget* parent)
-    : QChartView(new QChart, parent) {
+    : ChartView(parent) {
   QChart* c = chart();
   c->setMargins(QMargins(2, 2, 2, 2));
   c->layout()->setContentsMargins(0, 0, 0, 0);
@@ -73,7 +44,12 @@ RunChart::RunChart(const QString& bottomTitle, const QString& leftTitle, QWidget
   setMinimumSize(240, 160);
 }
 
-RunChart::~RunChart() = default;
+RunChart::~RunChart() {
+  // Series that never joined the chart are not the chart's to delete.
+  for (auto& c : curves_)
+    for (Segment& seg : c->segments)
+      if (!seg.series->chart()) delete seg.series;
+}
 
 void RunChart::AddRightAxis(const QString& title) {
   if (right_.axis) return;
@@ -90,10 +66,7 @@ QLineSeries* RunChart::NewSeries(Curve& c, bool inLegend) {
   pen.setWidthF(1);
   pen.setCosmetic(true);
   s->setPen(pen);
-  // The series joins the chart before its axes are attached.
-  chart()->addSeries(s);
-  s->attachAxis(bottom_.axis);
-  s->attachAxis(c.side == Side::Right && right_.axis ? right_.axis : left_.axis);
+  if (!inLegend) Attach(c, s, false);
   const QString caption = c.caption;
   connect(s, &QLineSeries::doubleClicked, this, [this, caption](const QPointF&) {
     if (Curve* curve = Find(caption)) {
@@ -102,8 +75,11 @@ QLineSeries* RunChart::NewSeries(Curve& c, bool inLegend) {
       emit CurveHidden(caption);
     }
   });
-  const QList<QLegendMarker*> markers = chart()->legend()->markers(s);
-  for (QLegendMarker* m : markers) {
+  return s;
+}
+
+void RunChart::ConnectMarkers(QLineSeries* s, const QString& caption, bool inLegend) {
+  for (QLegendMarker* m : chart()->legend()->markers(s)) {
     if (!inLegend) {
       m->setVisible(false);
       continue;
@@ -116,7 +92,14 @@ QLineSeries* RunChart::NewSeries(Curve& c, bool inLegend) {
       }
     });
   }
-  return s;
+}
+
+void RunChart::Attach(Curve& c, QLineSeries* s, bool inLegend) {
+  // The series joins the chart before its axes are attached.
+  chart()->addSeries(s);
+  s->attachAxis(bottom_.axis);
+  s->attachAxis(c.side == Side::Right && right_.axis ? right_.axis : left_.axis);
+  ConnectMarkers(s, c.caption, inLegend);
 }
 
 void RunChart::AddSeries(const QString& caption, const QColor& colour, Side side) {
@@ -126,6 +109,8 @@ void RunChart::AddSeries(const QString& caption, const QColor& colour, Side side
   c->colour = colour;
   c->side = side;
   c->segments.push_back(Segment{});
+  // The curve's first series joins the chart (and its legend) with the
+  // first point: a curve that never gets one has no legend entry.
   c->segments.front().series = NewSeries(*c, true);
   curves_.push_back(std::move(c));
 }
@@ -160,6 +145,12 @@ void RunChart::ApplyVisibility(Curve& c) {
   dirty_ = true;
 }
 
+bool RunChart::HasPoints(const Curve& c) {
+  for (const Segment& seg : c.segments)
+    if (!seg.points.isEmpty()) return true;
+  return false;
+}
+
 void RunChart::DropExtraSegments(Curve& c) {
   while (c.segments.size() > 1) {
     QLineSeries* s = c.segments.back().series;
@@ -191,6 +182,10 @@ void RunChart::Append(const QString& caption, const std::vector<QPointF>& points
       seg->xmax = std::max(seg->xmax, p.x());
       seg->ymin = std::min(seg->ymin, p.y());
       seg->ymax = std::max(seg->ymax, p.y());
+    }
+    if (!seg->series->chart()) {
+      Attach(*c, seg->series, true);
+      ApplyVisibility(*c);
     }
     seg->points.append(p);
     seg->dirty = true;
@@ -246,6 +241,8 @@ void RunChart::SetAxis(const QString& axis, double min, double max, const QStrin
 void RunChart::FixLeftRange(double min, double max) { SetAxis("left", min, max, QString()); }
 
 void RunChart::Refresh() {
+  // The user's zoom or pan holds the axes until "Fit".
+  if (dirty_ && UserView()) dirty_ = false;
   if (dirty_) {
     std::array<AxisTarget, 3> targets = AxisTargets();
     bool moved = false;
@@ -265,14 +262,47 @@ void RunChart::Refresh() {
   // area: a line a pixel wide shows no more (and Qt Charts takes about a
   // microsecond per shown point to lay a curve out).
   const int columns = std::max(kMinColumns, static_cast<int>(chart()->plotArea().width() / 2));
+  const double xlo = bottom_.axis->min(), xhi = bottom_.axis->max();
   for (auto& c : curves_) {
     for (Segment& seg : c->segments) {
       if (!seg.dirty) continue;
-      seg.series->replace(
-          DecimateMinMax(std::span<const QPointF>(seg.points.constData(), seg.points.size()), columns));
+      std::span<const QPointF> all(seg.points.constData(), seg.points.size());
+      if (UserView()) {
+        // The points in view and one beyond each edge, so that the line
+        // leaves the plot where the curve does.
+        auto byX = [](const QPointF& p, double x) { return p.x() < x; };
+        auto from = std::lower_bound(all.begin(), all.end(), xlo, byX);
+        auto to = std::lower_bound(from, all.end(), xhi, byX);
+        if (from != all.begin()) --from;
+        if (to != all.end()) ++to;
+        all = all.subspan(static_cast<size_t>(from - all.begin()), static_cast<size_t>(to - from));
+      }
+      seg.series->replace(DecimateMinMax(all, columns));
       seg.dirty = false;
     }
   }
+}
+
+void RunChart::AutoRange() {
+  dirty_ = true;
+  Refresh();
+}
+
+void RunChart::OnViewChanged() {
+  for (auto& c : curves_)
+    for (Segment& seg : c->segments) seg.dirty = !seg.points.isEmpty() || seg.series->count() > 0;
+  Refresh();
+}
+
+std::vector<ChartView::ExportedSeries> RunChart::ExportedData() const {
+  std::vector<ExportedSeries> out;
+  for (const auto& c : curves_) {
+    if (!c->active || c->userHidden || !HasPoints(*c)) continue;
+    const QValueAxis* axis = c->side == Side::Right && right_.axis ? right_.axis : left_.axis;
+    const QString unit = axis->titleText();
+    out.push_back({c->caption.trimmed() + (unit.isEmpty() ? QString() : " [" + unit + "]"), Points(c->caption)});
+  }
+  return out;
 }
 
 std::array<RunChart::AxisTarget, 3> RunChart::AxisTargets() const {
@@ -298,11 +328,17 @@ RunChart::AxisTarget RunChart::Target(const AxisState& a, double lo, double hi, 
   AxisTarget t;
   if (!a.axis) return t;
   if (a.fixed) {
-    lo = a.min, hi = a.max;
+    // A fixed range grows to hold a curve that leaves it rather than cut
+    // the curve off unseen.
+    const bool data = lo <= hi;
+    lo = data ? std::min(lo, a.min) : a.min;
+    hi = data ? std::max(hi, a.max) : a.max;
   } else {
     if (!(lo <= hi)) return t;  // no data: keep the range
     if (lo == hi) {
-      const double margin = std::max(std::abs(hi) * 0.1, 1e-9);
+      // One point (or a flat curve): a range a tenth of its value each way,
+      // or one unit when the value is 0.
+      const double margin = hi != 0 ? std::abs(hi) * 0.1 : 1.0;
       lo -= margin, hi += margin;
     } else if (pad) {
       const double margin = (hi - lo) * 0.05;
@@ -317,23 +353,13 @@ RunChart::AxisTarget RunChart::Target(const AxisState& a, double lo, double hi, 
     hi = std::ceil(hi / t.step) * t.step;
   }
   t.axis = a.axis;
-  t.lo = lo;
-  t.hi = hi;
+  t.lo = lo + 0.0;  // never -0: its tick would read "-0.0"
+  t.hi = hi + 0.0;
   return t;
 }
 
 void RunChart::Apply(const AxisTarget& t) {
-  if (!t.axis) return;
-  // Every change re-lays out the chart: only what changed is set. A new
-  // range is laid out at once with the interval in force, a new interval
-  // only at the next layout: interval first, so that the old interval never
-  // cuts the new range into thousands of ticks.
-  if (t.step > 0) {
-    if (t.axis->tickInterval() != t.step) t.axis->setTickInterval(t.step);
-    const QString format = LabelFormat(t.step);
-    if (t.axis->labelFormat() != format) t.axis->setLabelFormat(format);
-  }
-  if (t.axis->min() != t.lo || t.axis->max() != t.hi) t.axis->setRange(t.lo, t.hi);
+  if (t.axis) SetTicks(t.axis, t.lo, t.hi, t.step);
 }
 
 int RunChart::PointCount(const QString& caption) const {

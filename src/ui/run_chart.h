@@ -3,10 +3,11 @@
 // shows a thinned copy (DecimateMinMax), rebuilt only for curves that changed
 // since the last Refresh. A curve whose x runs backwards (a run overlaid on
 // the previous one with "NoCleaning") continues in a new segment instead of
-// drawing a line back to the start.
+// drawing a line back to the start. Zoom, pan, readout and export come from
+// ChartView; while the user's view holds, the thinning covers only the part
+// shown, so a zoom into a spike shows every point of it.
 #pragma once
 
-#include <QChartView>
 #include <QColor>
 #include <QList>
 #include <QPointF>
@@ -15,12 +16,14 @@
 #include <memory>
 #include <vector>
 
+#include "ui/chart_view.h"
+
 class QLineSeries;
 class QValueAxis;
 
 namespace hhlab::ui {
 
-class RunChart : public QChartView {
+class RunChart : public ChartView {
   Q_OBJECT
 
  public:
@@ -37,7 +40,8 @@ class RunChart : public QChartView {
   void Append(const QString& caption, const std::vector<QPointF>& points);
   void Clear(const QString& caption);
   void ClearAll();
-  // A curve that is not active is hidden and left out of the legend.
+  // A curve that is not active is hidden and left out of the legend (so is
+  // one that has never had a point).
   void SetActive(const QString& caption, bool active);
 
   // Axis "bottom", "left" or "right": a fixed range (min <= max) and a title
@@ -60,6 +64,11 @@ class RunChart : public QChartView {
 
  signals:
   void CurveHidden(const QString& caption);
+
+ protected:
+  std::vector<ExportedSeries> ExportedData() const override;
+  void AutoRange() override;
+  void OnViewChanged() override;
 
  private:
   struct Segment {
@@ -91,6 +100,9 @@ class RunChart : public QChartView {
   const Curve* Find(const QString& caption) const;
   QLineSeries* NewSeries(Curve& c, bool inLegend);
   void ApplyVisibility(Curve& c);
+  static bool HasPoints(const Curve& c);
+  void ConnectMarkers(QLineSeries* s, const QString& caption, bool inLegend);
+  void Attach(Curve& c, QLineSeries* s, bool inLegend);
   void DropExtraSegments(Curve& c);
   AxisState* AxisNamed(const QString& axis);
   const AxisState* AxisNamed(const QString& axis) const;

@@ -8,6 +8,7 @@
 
 #include "engine/procedural/noisy_current.h"
 #include "engine/procedural/stimulus.h"
+#include "core/session_run.h"
 #include "support/sessions.h"
 
 namespace hhlab {
@@ -39,6 +40,30 @@ TEST(ProceduralStimulus, StepCoversTheWindowWithItsEndInclusive) {
     EXPECT_NEAR(I[i], inside ? 50 : 0, 1e-9) << i;
   }
   EXPECT_EQ(I[20], 0);  // the first instant of the window itself carries no current
+}
+
+// The drawn command is the injected current without its noise: step, sine
+// and pulse train alike, sample by sample.
+TEST(ProceduralStimulus, CommandCurrentIsTheNoiselessInjectedCurrent) {
+  struct Case {
+    double Freq_Iind, t_Iind;
+  } cases[] = {{0, 0.003}, {200, 0.004}, {100, 0.001}};
+  for (const Case& k : cases) {
+    auto s = PresetSession("Passive");
+    s->SetDt(1e-5);
+    s->run.Iind = 70;
+    s->run.t_IindShift = 0.002;
+    s->run.Freq_Iind = k.Freq_Iind;
+    s->run.t_Iind = k.t_Iind;
+    const auto I = Sampled(*s, 3000);
+    const Protocol p = ProtocolOf(*s);
+    int nonzero = 0;
+    for (int i = 0; i <= 3000; ++i) {
+      ASSERT_NEAR(CommandCurrent(p, i * 1e-5), I[i], 1e-9) << k.Freq_Iind << " " << i;
+      nonzero += I[i] != 0;
+    }
+    EXPECT_GT(nonzero, 50) << k.Freq_Iind;
+  }
 }
 
 TEST(ProceduralStimulus, PulseTrainGivesElevenPulsesOf3msAt100Hz) {

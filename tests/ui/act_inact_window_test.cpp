@@ -128,6 +128,10 @@ class ActInactWindowTest : public QObject {
     QCOMPARE(win->LegendCorner(), 0);
     QCOMPARE(win->LegendCornerOf(curves), QString("lb"));
     QCOMPARE(win->LegendCornerOf(values), QString("rt"));
+    // A legend lists the curves that have points: one point for each chart.
+    w_->observer().Point(kPeakCurvesChart, "g/gMax", -50, 0.5);
+    w_->observer().Point(kPeakValuesChart, "BAX, exp.", -50, 10);
+    w_->DrainNow();
     auto box = [&](const QString& chart) { return win->Chart(chart)->chart()->legend()->geometry(); };
     auto plot = [&](const QString& chart) { return win->Chart(chart)->chart()->plotArea(); };
     QTRY_COMPARE(box(curves).bottomLeft(), plot(curves).bottomLeft() + QPointF(6, -6));

@@ -199,8 +199,11 @@ class MainWindowTest : public QObject {
     QCOMPARE(s.run.NSteps, 2000);
     QVERIFY(s.meas.nSpikes > 3);
     RunChart* v = w_->Chart(chart::kVoltage);
-    // Step 1 and every n_Draw-th step.
-    QCOMPARE(v->PointCount(" V "), 1 + s.run.NSteps / s.run.n_Draw);
+    // Step 1 and every n_Draw-th step, and the peaks and troughs between
+    // drawn steps (a few per spike).
+    const int drawnSteps = 1 + s.run.NSteps / s.run.n_Draw;
+    QVERIFY(v->PointCount(" V ") > drawnSteps);
+    QVERIFY(v->PointCount(" V ") <= drawnSteps + 4 * s.meas.nSpikes + 4);
     const QPointF last = v->Points(" V ").last();
     QCOMPARE(last.x(), s.run.t * 1000);
     QCOMPARE(last.y(), s.NV.V * 1000);
@@ -213,7 +216,20 @@ class MainWindowTest : public QObject {
     QCOMPARE(c->Points("-INa").last().y(), -s.proc.INA);
     QCOMPARE(w_->Chart(chart::kGates1)->Points("mm").last().y(), s.NV.mm);
     QCOMPARE(w_->Chart(chart::kGates2)->Points("nn").last().y(), s.NV.nn);
-    QCOMPARE(w_->Chart(chart::kModelExp)->Points("Model").last().y(), -s.run.Vmod);
+    // Current clamp: the model's voltage from rest, in mV, spikes upward.
+    QCOMPARE(w_->Chart(chart::kModelExp)->Points("Model").last().y(), s.run.Vmod * 1000);
+    QCOMPARE(w_->Chart(chart::kModelExp)->AxisTitle("left"), QString("V - Vrest, mV"));
+    double modelTop = -1e9;
+    for (const QPointF& p : w_->Chart(chart::kModelExp)->Points("Model")) modelTop = std::max(modelTop, p.y());
+    QVERIFY(modelTop > 60);  // a spike rises some 90 mV above rest
+    // The injected current: 0 before its window, Iind (in nA) within it.
+    const QList<QPointF> Iinj = c->Points("Iinj");
+    QVERIFY(!Iinj.isEmpty());
+    for (const QPointF& p : Iinj) {
+      const double d = p.x() - s.run.t_IindShift * 1000;
+      if (d <= 0 || d > s.run.t_Iind * 1000) QCOMPARE(p.y(), 0.0);
+      else QCOMPARE(p.y(), s.run.Iind / 1000);
+    }
     QCOMPARE(w_->TimeLabel()->text(), QString("t= 100.00 ms"));
     QCOMPARE(w_->SampleLabel()->text(), QString("\"NoFile\""));
     QCOMPARE(s.run.RunState, 'R');
@@ -310,12 +326,16 @@ class MainWindowTest : public QObject {
     ClickAndWait("RunClamp");
     RunChart* v = w_->Chart(chart::kVoltage);
     const Session& s = w_->session();
-    QCOMPARE(v->PointCount(" V "), 2 * (1 + s.run.NSteps / s.run.n_Draw));
+    const int onePicture = v->PointCount(" V ") / 2;  // two runs, the same points
+    QCOMPARE(v->PointCount(" V "), 2 * onePicture);
+    QVERIFY(onePicture >= 1 + s.run.NSteps / s.run.n_Draw);
     // The second run is a curve of its own, not a line back to its start.
-    QVERIFY(v->chart()->series().size() > v->Captions().size());
+    int drawnCurves = 0;
+    for (const QString& caption : v->Captions()) drawnCurves += v->PointCount(caption) > 0;
+    QVERIFY(v->chart()->series().size() > drawnCurves);
     w_->Action("NoCleaning")->trigger();
     ClickAndWait("RunClamp");
-    QCOMPARE(v->PointCount(" V "), 1 + s.run.NSteps / s.run.n_Draw);
+    QCOMPARE(v->PointCount(" V "), onePicture);
   }
 
   void ParameterWindowWritesEngineUnits() {

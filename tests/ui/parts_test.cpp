@@ -195,9 +195,12 @@ class PartsTest : public QObject {
     QCOMPARE(chart.chart()->series().size(), 1);
 
     chart.SetAxis("left", -1000, 2000, "I, pA");
-    chart.Append(" V ", {QPointF(0, 5000)});
+    chart.Append(" V ", {QPointF(0, 500)});
     chart.Refresh();
-    QCOMPARE(chart.AxisRange("left"), qMakePair(-1000.0, 2000.0));  // fixed, whatever the data
+    QCOMPARE(chart.AxisRange("left"), qMakePair(-1000.0, 2000.0));  // fixed while the data fit
+    chart.Append(" V ", {QPointF(1, 5000)});
+    chart.Refresh();
+    QCOMPARE(chart.AxisRange("left"), qMakePair(-1000.0, 5000.0));  // grown, not clipped
     QCOMPARE(chart.AxisTitle("left"), QString("I, pA"));
     chart.SetActive(" V ", false);
     QVERIFY(!chart.IsCurveVisible(" V "));

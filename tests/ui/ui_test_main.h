@@ -6,7 +6,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QSettings>
 #include <QStyleFactory>
+#include <QTemporaryDir>
 #include <QTest>
 
 template <class TestClass>
@@ -19,6 +21,10 @@ int RunUiTest(int argc, char** argv) {
     qputenv("XDG_RUNTIME_DIR", dir.toLocal8Bit());
   }
   QApplication app(argc, argv);
+  // The user's settings (recent files) of a test stay in a folder of its own.
+  QTemporaryDir settings;
+  QSettings::setDefaultFormat(QSettings::IniFormat);
+  QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
   QApplication::setStyle(QStyleFactory::create("Fusion"));
   TestClass test;
   return QTest::qExec(&test, argc, argv);

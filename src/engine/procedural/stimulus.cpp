@@ -47,6 +47,13 @@ double InjectedCurrent(const RunContext& c) {
   return result;
 }
 
+double CommandCurrent(const Protocol& p, double t) {
+  const double d = t - p.t_IindShift;
+  if (IsPulseTrain(p)) return InsidePulse(p, d) ? p.Iind : 0.0;
+  if (!(0 < d && d <= p.t_Iind)) return 0;
+  return p.Freq_Iind != 0 ? p.Iind * std::sin(2 * std::numbers::pi * p.Freq_Iind * d) : p.Iind;
+}
+
 double ClampCommand(const RunContext& c, double time) {
   const Protocol& run = c.protocol;
   const double Vrest = c.NP.Vrest;

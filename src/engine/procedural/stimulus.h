@@ -16,6 +16,11 @@ namespace hhlab {
 double InjectedCurrent(const RunContext& c);
 double InjectedCurrent(Session& s);
 
+// The current the protocol asks to inject at t (pA), without noise or
+// meanders: the step or sine in the input window, or the pulse train. What
+// the current chart draws; InjectedCurrent adds the noise.
+double CommandCurrent(const Protocol& p, double t);
+
 // Clamp command (V) at time (c): the recorded sample (mV) when "Vh=Vexp" is
 // ticked; Vh during the input window or the pulses of a train (counted from
 // time 0); Vrest otherwise.

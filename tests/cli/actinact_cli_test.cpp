@@ -1,55 +1,27 @@
 // End-to-end tests of hhlab actinact: the four files, the thread count not
 // mattering, and bad input.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
+
+#include "cli_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-  int code;
-  std::string out, err;
-};
+using Result = hhlab::test::CliResult;
+using hhlab::test::CrLfLines;
+using hhlab::test::Slurp;
 
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream all;
-  all << in.rdbuf();
-  return all.str();
-}
-
-int CrLfLines(const std::string& text) {
-  int n = 0;
-  for (size_t p = 0; (p = text.find("\r\n", p)) != std::string::npos; p += 2) ++n;
-  return n;
-}
-
-class ActInactCli : public ::testing::Test {
+class ActInactCli : public hhlab::test::CliTest {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("hhlab_actinact_cli_" + std::to_string(::getpid()) + "_" +
-           std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir);
-    fs::create_directories(dir / "out");
+    CliTest::SetUp();
+    std::filesystem::create_directories(dir / "out");
   }
-  void TearDown() override { fs::remove_all(dir); }
-
-  Result Hhlab(const std::string& args) {
-    const std::string cmd = "cd '" + dir.string() + "' && '" HHLAB_EXE "' " + args + " > stdout.txt 2> stderr.txt";
-    const int status = std::system(cmd.c_str());
-    return {WEXITSTATUS(status), Slurp(dir / "stdout.txt"), Slurp(dir / "stderr.txt")};
-  }
-  static std::string Example() { return "actinact -p '" + std::string(HHLAB_SOURCE_DIR) + "/examples/na_act_inact.id' "; }
-
-  fs::path dir;
+  static std::string Example() { return "actinact -p " + hhlab::test::SourceFile("examples/na_act_inact.id") + " "; }
 };
 
 TEST_F(ActInactCli, EachWhatWritesItsColumns) {

@@ -2,54 +2,28 @@
 // tables come out of the command data/README.md gives, the JSON output, and
 // bad input.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
+
+#include "cli_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-  int code;
-  std::string out, err;
-};
+using Result = hhlab::test::CliResult;
+using hhlab::test::CrLfLines;
+using hhlab::test::Slurp;
 
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream all;
-  all << in.rdbuf();
-  return all.str();
-}
-
-class AnalysisCli : public ::testing::Test {
+class AnalysisCli : public hhlab::test::CliTest {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("hhlab_analysis_cli_" + std::to_string(::getpid()) + "_" +
-           std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir);
-    fs::create_directories(dir / "out");
+    CliTest::SetUp();
+    std::filesystem::create_directories(dir / "out");
   }
-  void TearDown() override { fs::remove_all(dir); }
-
-  Result Hhlab(const std::string& args) {
-    const std::string cmd = "cd '" + dir.string() + "' && '" HHLAB_EXE "' " + args + " > stdout.txt 2> stderr.txt";
-    const int status = std::system(cmd.c_str());
-    return {WEXITSTATUS(status), Slurp(dir / "stdout.txt"), Slurp(dir / "stderr.txt")};
-  }
-  static std::string Source(const std::string& path) {
-    // Appended piece by piece: GCC 12 warns (-Wrestrict) falsely on "'" + std::string(...).
-    std::string quoted = "'";
-    quoted.append(HHLAB_SOURCE_DIR).append("/").append(path).append("'");
-    return quoted;
-  }
-
-  fs::path dir;
+  static std::string Source(const std::string& path) { return hhlab::test::SourceFile(path); }
 };
 
 TEST_F(AnalysisCli, TheShippedThresholdTablesComeFromTheDocumentedCommand) {

@@ -1,62 +1,29 @@
 // End-to-end tests of hhlab approx: the reverse problem for either ion on the
 // built-in curves, the file it saves, and what it refuses.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <regex>
-#include <sstream>
 #include <string>
+
+#include "cli_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-  int code;
-  std::string out, err;
-};
+using Result = hhlab::test::CliResult;
+using hhlab::test::CrLfLines;
+using hhlab::test::Slurp;
 
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream all;
-  all << in.rdbuf();
-  return all.str();
-}
-
-class ApproxCli : public ::testing::Test {
+class ApproxCli : public hhlab::test::CliTest {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("hhlab_approx_cli_" + std::to_string(::getpid()) + "_" +
-           std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
-  Result Hhlab(const std::string& args) {
-    const std::string cmd = "cd '" + dir.string() + "' && '" HHLAB_EXE "' " + args + " > stdout.txt 2> stderr.txt";
-    const int status = std::system(cmd.c_str());
-    return {WEXITSTATUS(status), Slurp(dir / "stdout.txt"), Slurp(dir / "stderr.txt")};
-  }
-  // A number field of a one-line JSON object.
-  static double Json(const std::string& json, const std::string& key) {
-    std::smatch m;
-    const std::regex re("\"" + key + "\":(-?[0-9.eE+-]+|null)");
-    if (!std::regex_search(json, m, re)) return NAN;
-    return m[1] == "null" ? NAN : std::stod(m[1]);
-  }
+  static double Json(const std::string& json, const std::string& key) { return hhlab::test::JsonNumber(json, key); }
   static int Count(const std::string& text, const std::string& what) {
     int n = 0;
     for (size_t p = 0; (p = text.find(what, p)) != std::string::npos; p += what.size()) ++n;
     return n;
   }
-
-  fs::path dir;
 };
 
 // Each ion's fit lowers the deviation from its own curves, and the saved file

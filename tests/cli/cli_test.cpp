@@ -1,7 +1,6 @@
 // End-to-end tests of the command line: the built hhlab runs in a temporary
 // folder and its output and files are read back.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -16,65 +15,21 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
+#include "cli_fixture.h"
 #include "support/full_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-  int code;
-  std::string out, err;
-};
+using Result = hhlab::test::CliResult;
+using hhlab::test::Slurp;
 
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream all;
-  all << in.rdbuf();
-  return all.str();
-}
-
-class Cli : public ::testing::Test {
+class Cli : public hhlab::test::CliTest {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("hhlab_cli_" + std::to_string(::getpid()) + "_" +
-           std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
-  // The program under test: the one built with the tests, or HHLAB_EXE from
-  // the environment (to run these tests against another build).
-  static std::string Exe() {
-    const char* other = std::getenv("HHLAB_EXE");
-    return other && *other ? other : HHLAB_EXE;
-  }
-  // Runs hhlab with the arguments in the test's folder (env: assignments
-  // "NAME=VALUE " put before the command).
-  Result Hhlab(const std::string& args, const std::string& env = "") {
-    const std::string cmd = "cd '" + dir.string() + "' && " + env + "'" + Exe() + "' " + args + " > out.txt 2> err.txt";
-    const int status = std::system(cmd.c_str());
-    return {WEXITSTATUS(status), Slurp(dir / "out.txt"), Slurp(dir / "err.txt")};
-  }
-  void Write(const std::string& name, const std::string& text) { std::ofstream(dir / name, std::ios::binary) << text; }
   static std::string Example(const std::string& name) { return std::string(HHLAB_SOURCE_DIR) + "/examples/" + name; }
-
-  // A number field of a one-line JSON object.
-  static double Json(const std::string& json, const std::string& key) {
-    std::smatch m;
-    const std::regex re("\"" + key + "\":(-?[0-9.eE+-]+|null)");
-    if (!std::regex_search(json, m, re)) return NAN;
-    return m[1] == "null" ? NAN : std::stod(m[1]);
-  }
-  static int Lines(const std::string& text) {
-    int n = 0;
-    for (size_t p = 0; (p = text.find("\r\n", p)) != std::string::npos; p += 2) ++n;
-    return n;
-  }
-
-  fs::path dir;
+  static double Json(const std::string& json, const std::string& key) { return hhlab::test::JsonNumber(json, key); }
+  static int Lines(const std::string& text) { return hhlab::test::CrLfLines(text); }
 };
 
 TEST_F(Cli, BuiltInConfigurationAgainstTheShippedSamples) {

@@ -3,53 +3,29 @@
 // the whole file, and bad input.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
-#include <unistd.h>
+#include "cli_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-  int code;
-  std::string out, err;
-};
+using Result = hhlab::test::CliResult;
+using hhlab::test::CrLfLines;
+using hhlab::test::Slurp;
 
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream all;
-  all << in.rdbuf();
-  return all.str();
-}
-
-class MapCli : public ::testing::Test {
+class MapCli : public hhlab::test::CliTest {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("hhlab_map_cli_" + std::to_string(::getpid()) + "_" +
-           std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir);
-    fs::create_directories(dir / "out");
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
-  Result Hhlab(const std::string& args) { return Shell("'" HHLAB_EXE "' " + args); }
-  Result Shell(const std::string& line) {
-    const std::string cmd = "cd '" + dir.string() + "' && " + line + " > stdout.txt 2> stderr.txt";
-    const int status = std::system(cmd.c_str());
-    return {WEXITSTATUS(status), Slurp(dir / "stdout.txt"), Slurp(dir / "stderr.txt")};
+    CliTest::SetUp();
+    std::filesystem::create_directories(dir / "out");
   }
   // The squid axon on a coarse grid of its window (u to 200, s to 2.5), short runs.
   static std::string Map() {
-    return "map -p '" + std::string(HHLAB_SOURCE_DIR) + "/examples/calmar_spikes.id' --nu 5 --ns 2 --t-end 120";
+    return "map -p " + hhlab::test::SourceFile("examples/calmar_spikes.id") + " --nu 5 --ns 2 --t-end 120";
   }
-
-  fs::path dir;
 };
 
 TEST_F(MapCli, WritesTheWholeGridTheSameOnAnyThreadCount) {

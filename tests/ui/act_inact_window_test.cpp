@@ -28,22 +28,18 @@
 #include "ui/main_window.h"
 #include "ui/messages_window.h"
 #include "ui/point_chart.h"
+#include "ui_test_helpers.h"
 #include "ui_test_main.h"
 
 using namespace hhlab;
 using namespace hhlab::ui;
+using hhlab::ui::test::CrLfLines;
 
 namespace {
 
 constexpr int kTimeout = 60000;  // ms
 
 QString Q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<int>(text.size())); }
-
-int CrLfLines(const QString& path) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return -1;
-  return static_cast<int>(f.readAll().count("\r\n"));
-}
 
 // The computation's end, which may already have been delivered.
 bool Ended(QSignalSpy& done) { return !done.isEmpty() || done.wait(kTimeout); }

@@ -24,27 +24,17 @@
 #include "ui/run_chart.h"
 #include "ui/statistics_window.h"
 #include "ui/threshold_window.h"
+#include "ui_test_helpers.h"
 #include "ui_test_main.h"
 
 using namespace hhlab;
 using namespace hhlab::ui;
+using hhlab::ui::test::Type;
+using hhlab::ui::test::CrLfLines;
 
 namespace {
 
 constexpr int kJobTimeout = 120000;  // ms
-
-void Type(NumberField* field, const QString& text) {
-  field->setFocus();
-  field->Editor()->selectAll();
-  QTest::keyClicks(field->Editor(), text);
-  QTest::keyClick(field->Editor(), Qt::Key_Return);
-}
-
-int CrLfLines(const QString& path) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return -1;
-  return static_cast<int>(f.readAll().count("\r\n"));
-}
 
 QString S(std::string_view v) { return QString::fromUtf8(v.data(), static_cast<int>(v.size())); }
 

@@ -35,10 +35,12 @@
 #include "ui/param_window.h"
 #include "ui/run_chart.h"
 #include "ui/time_chart_window.h"
+#include "ui_test_helpers.h"
 #include "ui_test_main.h"
 
 using namespace hhlab;
 using namespace hhlab::ui;
+using hhlab::ui::test::Type;
 
 namespace {
 
@@ -47,13 +49,6 @@ constexpr int kRunTimeout = 60000;  // ms; a run here takes well under a second
 QString Example(const char* name) { return QString(HHLAB_SOURCE_DIR) + "/examples/" + name; }
 
 // Types a value into a field and confirms it with Enter.
-void Type(NumberField* field, const QString& text) {
-  field->setFocus();
-  field->Editor()->selectAll();
-  QTest::keyClicks(field->Editor(), text);
-  QTest::keyClick(field->Editor(), Qt::Key_Return);
-}
-
 template <class T>
 T* WaitForChild(QWidget& parent, const QString& name) {
   T* found = nullptr;

@@ -26,27 +26,17 @@
 #include "ui/number_field.h"
 #include "ui/point_chart.h"
 #include "ui/sweep_windows.h"
+#include "ui_test_helpers.h"
 #include "ui_test_main.h"
 
 using namespace hhlab;
 using namespace hhlab::ui;
+using hhlab::ui::test::Type;
+using hhlab::ui::test::CrLfLines;
 
 namespace {
 
 constexpr int kSweepTimeout = 120000;  // ms
-
-void Type(NumberField* field, const QString& text) {
-  field->setFocus();
-  field->Editor()->selectAll();
-  QTest::keyClicks(field->Editor(), text);
-  QTest::keyClick(field->Editor(), Qt::Key_Return);
-}
-
-int CrLfLines(const QString& path) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return -1;
-  return static_cast<int>(f.readAll().count("\r\n"));
-}
 
 }  // namespace
 

@@ -14,14 +14,14 @@
 
 #include "analyses/act_inact.h"
 #include "ui/point_chart.h"
+#include "ui/qt_text.h"
 
 namespace hhlab::ui {
 
 namespace {
 
-QString Q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<int>(text.size())); }
 
-struct ChartSpec {
+struct ChartLayout {
   std::string_view name;
   const char* corner;  // where its legend box sits
   const char* bottom;
@@ -64,9 +64,9 @@ ActInactWindow::ActInactWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   side->addWidget(status_);
   side->addStretch();
 
-  // Curves that the specification puts on a right axis share the left one
-  // here: after normalisation every curve of a chart lies in 0..1 anyway.
-  const ChartSpec specs[] = {
+  // Every curve of a chart shares its left axis: after normalisation they
+  // all lie in 0..1 anyway.
+  const ChartLayout layouts[] = {
       {kPeakCurvesChart, "lb", "V, mV", "I/Imax; g/gmax, m^3, h", 1,
        {{"g/gMax", Qt::blue}, {"I/IMax", Qt::red}, {"m_inf^3", Qt::darkBlue}, {"h_inf", Qt::darkRed},
         {"m^3, exp", Qt::cyan}, {"h, exp", Qt::magenta}}},
@@ -80,12 +80,12 @@ ActInactWindow::ActInactWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   };
   auto* grid = new QGridLayout;
   int at = 0;
-  for (const ChartSpec& spec : specs) {
-    auto* chart = new PointChart(spec.bottom, spec.left, spec.leftMax);
-    chart->setObjectName(Q(spec.name));
-    for (const auto& [caption, colour] : spec.series) chart->AddSeries(caption, colour);
-    charts_.insert(Q(spec.name), chart);
-    ownCorners_.insert(Q(spec.name), spec.corner);
+  for (const ChartLayout& layout : layouts) {
+    auto* chart = new PointChart(layout.bottom, layout.left, layout.leftMax);
+    chart->setObjectName(Q(layout.name));
+    for (const auto& [caption, colour] : layout.series) chart->AddSeries(caption, colour);
+    charts_.insert(Q(layout.name), chart);
+    ownCorners_.insert(Q(layout.name), layout.corner);
     // A box inside the plot, as a physiologist's figure has it.
     QLegend* legend = chart->chart()->legend();
     legend->detachFromChart();
@@ -93,7 +93,7 @@ ActInactWindow::ActInactWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     legend->setBackgroundVisible(true);
     legend->setBrush(Qt::white);
     legend->setPen(QPen(Qt::black, 1));
-    connect(chart->chart(), &QChart::plotAreaChanged, this, [this, name = Q(spec.name)] { PlaceLegend(name); });
+    connect(chart->chart(), &QChart::plotAreaChanged, this, [this, name = Q(layout.name)] { PlaceLegend(name); });
     grid->addWidget(chart, at / 2, at % 2);
     ++at;
   }

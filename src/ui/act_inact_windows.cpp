@@ -18,6 +18,7 @@
 #include "ui/act_inact_window.h"
 #include "ui/gate_curves_window.h"
 #include "ui/point_chart.h"
+#include "ui/qt_text.h"
 
 namespace hhlab::ui {
 
@@ -25,7 +26,6 @@ namespace {
 
 const QString kPeaksJob = QStringLiteral("Act/Inact: peaks");
 
-QString Q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<int>(text.size())); }
 
 }  // namespace
 

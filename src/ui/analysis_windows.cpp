@@ -6,6 +6,7 @@
 
 #include "analyses/threshold_analysis.h"
 #include "ui/point_chart.h"
+#include "ui/qt_text.h"
 #include "ui/run_chart.h"
 #include "ui/statistics_window.h"
 #include "ui/threshold_window.h"
@@ -17,7 +18,6 @@ namespace {
 const QString kThresholdJob = QStringLiteral("Threshold");
 const QString kStatisticsJob = QStringLiteral("Statistics");
 
-QString Q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<int>(text.size())); }
 
 }  // namespace
 

@@ -25,6 +25,7 @@
 #include "runs/run_plot.h"
 #include "ui/gui_observer.h"
 #include "ui/number_field.h"
+#include "ui/qt_text.h"
 #include "ui/run_chart.h"
 #include "workbench/approx_form.h"
 #include "workbench/field_input.h"
@@ -33,7 +34,6 @@ namespace hhlab::ui {
 
 namespace {
 
-QString Q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<int>(text.size())); }
 
 const QString kFileName = QStringLiteral("\"Na_K_Torvan.id\"");
 const QString kShowDetails = QStringLiteral("Show detailed information");

@@ -50,6 +50,7 @@
 #include "runs/run_summary.h"
 #include "ui/computation.h"
 #include "ui/job_progress.h"
+#include "ui/qt_text.h"
 #include "ui/recent_files.h"
 #include "ui/results_panel.h"
 #include "ui/messages_window.h"
@@ -67,9 +68,6 @@ namespace hhlab::ui {
 
 namespace {
 
-QString Q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<int>(text.size())); }
-QString Q(const std::string& text) { return QString::fromStdString(text); }
-QString Q(const char* text) { return QString::fromUtf8(text); }
 
 // The named parameter files of the "File" menu, plain files in the home folder.
 const char* const kNamedFiles[] = {"Na_Olvenk.id", "Na_slow.id", "Na_slow_ina.id", "Na_V10&S12.id", "AP_Zastek.id",

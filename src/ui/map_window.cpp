@@ -17,14 +17,9 @@
 #include "ui/bubble_chart.h"
 #include "ui/map_curve_chart.h"
 #include "ui/number_field.h"
+#include "ui/qt_text.h"
 
 namespace hhlab::ui {
-
-namespace {
-
-QString Q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<int>(text.size())); }
-
-}  // namespace
 
 MapWindow::MapWindow(Session& s, QWidget* parent)
     : QWidget(parent, Qt::Window), session_(s), settings_(MapDefaultsFor(s.NP.HH_type)) {

@@ -10,6 +10,7 @@
 #include "ui/bubble_chart.h"
 #include "ui/map_curve_chart.h"
 #include "ui/map_window.h"
+#include "ui/qt_text.h"
 
 namespace hhlab::ui {
 
@@ -17,7 +18,6 @@ namespace {
 
 const QString kMapJob = QStringLiteral("(u,s) -plot");
 
-QString Q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<int>(text.size())); }
 
 QGroupBox* Choices(const QString& title, const std::array<std::string_view, kMapFunctions>& items,
                    QButtonGroup*& group, QObject* owner) {

@@ -9,6 +9,7 @@
 #include "ui/adaptation_window.h"
 #include "ui/fi_window.h"
 #include "ui/point_chart.h"
+#include "ui/qt_text.h"
 
 namespace hhlab::ui {
 
@@ -17,7 +18,6 @@ namespace {
 const QString kFiJob = QStringLiteral("f-I -curve");
 const QString kAdaptJob = QStringLiteral("Adaptation");
 
-QString Q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<int>(text.size())); }
 
 }  // namespace
 

@@ -11,13 +11,13 @@
 
 #include "ui/number_field.h"
 #include "ui/point_chart.h"
+#include "ui/qt_text.h"
 #include "ui/run_chart.h"
 
 namespace hhlab::ui {
 
 namespace {
 
-QString Q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<int>(text.size())); }
 
 // A double click on a curve hides it (the chart's own behaviour).
 RunChart* MakeChart(const QString& name, const QString& bottom, const QString& left,

@@ -28,6 +28,7 @@
 #include "ui/main_window.h"
 #include "ui/messages_window.h"
 #include "ui/point_chart.h"
+#include "ui/qt_text.h"
 #include "ui_test_helpers.h"
 #include "ui_test_main.h"
 
@@ -39,7 +40,6 @@ namespace {
 
 constexpr int kTimeout = 60000;  // ms
 
-QString Q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<int>(text.size())); }
 
 // The computation's end, which may already have been delivered.
 bool Ended(QSignalSpy& done) { return !done.isEmpty() || done.wait(kTimeout); }

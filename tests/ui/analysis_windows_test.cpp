@@ -24,6 +24,7 @@
 #include "ui/run_chart.h"
 #include "ui/statistics_window.h"
 #include "ui/threshold_window.h"
+#include "ui/qt_text.h"
 #include "ui_test_helpers.h"
 #include "ui_test_main.h"
 
@@ -36,7 +37,6 @@ namespace {
 
 constexpr int kJobTimeout = 120000;  // ms
 
-QString S(std::string_view v) { return QString::fromUtf8(v.data(), static_cast<int>(v.size())); }
 
 }  // namespace
 
@@ -92,14 +92,14 @@ class AnalysisWindowsTest : public QObject {
     QCOMPARE(done.first().at(1).toString(), QString());
     w_->DrainNow();
     // 200 pA does not fire; 400, 600 and 800 pA give the per-current points.
-    QCOMPARE(t->TapChart()->PointCount(S(kSeriesTh)), 3);
-    QCOMPARE(t->Chart(kThrIindChart)->PointCount(S(kSeriesTap)), 3);
-    QCOMPARE(t->Chart(kThrRateThChart)->PointCount(S(kSeriesThCurv)), 3);
+    QCOMPARE(t->TapChart()->PointCount(Q(kSeriesTh)), 3);
+    QCOMPARE(t->Chart(kThrIindChart)->PointCount(Q(kSeriesTap)), 3);
+    QCOMPARE(t->Chart(kThrRateThChart)->PointCount(Q(kSeriesThCurv)), 3);
     // The time course holds the last current only: two passes, a point every 10 steps.
-    const int course = t->Chart(kThrTimeChart)->PointCount(S(kSeriesVFull));
+    const int course = t->Chart(kThrTimeChart)->PointCount(Q(kSeriesVFull));
     QVERIFY(course > 100);
     QVERIFY(course < 2 * 2667 + 2);
-    QCOMPARE(t->Chart(kThrTimeChart)->PointCount(S(kSeriesTh)), 2);
+    QCOMPARE(t->Chart(kThrTimeChart)->PointCount(Q(kSeriesTh)), 2);
     QCOMPARE(CrLfLines(home_->filePath("VTh(tAP).dat")), 4);
     QVERIFY(t->Status()->text().startsWith("Done"));
     QCOMPARE(t->ProgressBar()->value(), 1000);
@@ -108,8 +108,8 @@ class AnalysisWindowsTest : public QObject {
     QTest::qWait(100);
     QVERIFY(t->grab().save(QString(HHLAB_SCREENSHOT_DIR) + "/threshold_window.png"));
     QTest::mouseClick(t->Button("Clear"), Qt::LeftButton);
-    QCOMPARE(t->TapChart()->PointCount(S(kSeriesTh)), 0);
-    QCOMPARE(t->Chart(kThrTimeChart)->PointCount(S(kSeriesVFull)), 0);
+    QCOMPARE(t->TapChart()->PointCount(Q(kSeriesTh)), 0);
+    QCOMPARE(t->Chart(kThrTimeChart)->PointCount(Q(kSeriesVFull)), 0);
   }
 
   void StopEndsTheAnalysisAndKeepsItsLines() {

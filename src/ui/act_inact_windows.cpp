@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 #include <algorithm>
 #include <optional>
@@ -16,6 +15,7 @@
 #include "io/column_file.h"
 #include "io/kept_file.h"
 #include "ui/act_inact_window.h"
+#include "ui/columns_question.h"
 #include "ui/gate_curves_window.h"
 #include "ui/point_chart.h"
 #include "ui/qt_text.h"
@@ -153,22 +153,8 @@ void ActInactWindows::SaveTo(const QString& item, const QString& path) {
 }
 
 void ActInactWindows::AskColumnsOk(std::shared_ptr<KeptFile> kept) {
-  auto* ask = new QMessageBox(QMessageBox::Question, "hhlab", Q(session_.logs.ColumnsMsg) + ". OK?",
-                              QMessageBox::Yes | QMessageBox::No, window_);
-  ask->setObjectName("actInactColumnsQuestion");
-  ask->setAttribute(Qt::WA_DeleteOnClose);
-  connect(ask, &QMessageBox::finished, this, [this, kept](int answer) {
-    if (answer == QMessageBox::Yes) {
-      kept->Accept();
-      return;
-    }
-    try {
-      window_->ShowOutcome("Columns refused: " + Q(kept->Refuse()));
-    } catch (const Error& e) {
-      window_->ShowOutcome(Q(e.what()));
-    }
-  });
-  ask->open();
+  ui::AskColumnsOk(window_, "actInactColumnsQuestion", session_.logs.ColumnsMsg, std::move(kept),
+                   [this](const QString& said, bool) { window_->ShowOutcome(said); });
 }
 
 void ActInactWindows::ShowHint() {

@@ -48,6 +48,7 @@
 #include "ui/approx_window.h"
 #include "io/param_writer.h"
 #include "runs/run_summary.h"
+#include "ui/columns_question.h"
 #include "ui/computation.h"
 #include "ui/job_progress.h"
 #include "ui/qt_text.h"
@@ -1114,25 +1115,16 @@ void MainWindow::RunForFile(const QString& path) {
 }
 
 void MainWindow::AskColumnsOk(std::shared_ptr<KeptFile> kept) {
-  auto* ask = new QMessageBox(QMessageBox::Question, "hhlab", Q(session_.logs.ColumnsMsg) + ". OK?",
-                              QMessageBox::Yes | QMessageBox::No, this);
-  ask->setObjectName("columnsQuestion");
-  ask->setAttribute(Qt::WA_DeleteOnClose);
-  connect(ask, &QMessageBox::finished, this, [this, kept](int answer) {
-    if (answer == QMessageBox::Yes) {
-      kept->Accept();
-      return;
-    }
-    try {
-      const QString said = "Columns refused: " + Q(kept->Refuse());
-      SetStatus(said);
-      session_.Log(Memo::Messages, said.toStdString());
-      DrainNow();
-    } catch (const Error& e) {
-      ShowError(Q(e.what()));
-    }
-  });
-  ask->open();
+  ui::AskColumnsOk(this, "columnsQuestion", session_.logs.ColumnsMsg, std::move(kept),
+                   [this](const QString& said, bool failed) {
+                     if (failed) {
+                       ShowError(said);
+                       return;
+                     }
+                     SetStatus(said);
+                     session_.Log(Memo::Messages, said.toStdString());
+                     DrainNow();
+                   });
 }
 
 void MainWindow::OpenParameterFile(const QString& path) {

@@ -2,6 +2,7 @@
 
 #include <QChart>
 #include <QGraphicsItem>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScatterSeries>
 #include <QValueAxis>
@@ -67,8 +68,10 @@ BubbleChart::BubbleChart(QWidget* parent) : QChartView(parent) {
 }
 
 void BubbleChart::SetPlane(const USMapSettings& m) {
-  const double uMin = m.u_min, uMax = m.u_max, sMin = m.s_min, sMax = m.s_max;
-  const double radius = MapBubbleOf(m, 0, 0).radius;
+  SetPlane(m.u_min, m.u_max, m.s_min, m.s_max, MapBubbleOf(m, 0, 0).radius);
+}
+
+void BubbleChart::SetPlane(double uMin, double uMax, double sMin, double sMax, double radius) {
   // A bubble at the edge shows whole.
   const double du = std::abs(uMax - uMin) * 0.03, ds = std::abs(sMax - sMin) * 0.03 + radius;
   u_->setRange(std::min(uMin, uMax) - du, std::max(uMin, uMax) + du);
@@ -87,6 +90,11 @@ void BubbleChart::Clear() {
 }
 
 void BubbleChart::Refresh() { layer_->Changed(); }
+
+void BubbleChart::mouseDoubleClickEvent(QMouseEvent* event) {
+  QChartView::mouseDoubleClickEvent(event);
+  emit DoubleClicked();
+}
 
 QColor BubbleChart::PaletteColour(int colour) {
   const int32_t bgr = BubblePaletteBGR(colour);

@@ -31,6 +31,9 @@ class BubbleChart : public QChartView {
   // The plane of the map m (u from u_min to u_max, s from s_min to s_max)
   // and its bubbles' radius; clears the bubbles.
   void SetPlane(const USMapSettings& m);
+  // The plane from (uMin, sMin) to (uMax, sMax), u in muA/cm^2, and the
+  // bubbles' radius in s units; clears the bubbles.
+  void SetPlane(double uMin, double uMax, double sMin, double sMax, double radius);
   // Bubbles of a palette colour at the given centres.
   void Add(int colour, const std::vector<QPointF>& centres);
   void Clear();
@@ -43,6 +46,13 @@ class BubbleChart : public QChartView {
   // The chart as drawn at its present size; it needs no window or display
   // (a chart that was never shown is laid out at its size first).
   QImage Picture();
+
+ signals:
+  // A double click on the chart: the map windows draw the other function.
+  void DoubleClicked();
+
+ protected:
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
 
  private:
   struct Bubble {

@@ -8,7 +8,9 @@
 
 #include "analyses/us_map.h"
 #include "ui/bubble_chart.h"
+#include "core/error.h"
 #include "ui/map_curve_chart.h"
+#include "ui/map_plane_window.h"
 #include "ui/map_window.h"
 #include "ui/qt_text.h"
 
@@ -51,6 +53,28 @@ MapWindows::MapWindows(Session& s, GuiObserver& observer, StartJob start, QWidge
   gBox_ = Choices("Function G to be measured:", kMapGItems, gButtons_, this);
   // The main window's panel has no room for them: they stand beside the map's fields.
   map_->AddChoices(fBox_, gBox_);
+  plane_ = new MapPlaneWindow(mainWindow);
+  plane_->setAttribute(Qt::WA_QuitOnClose, false);
+  connect(map_->Bubbles(), &BubbleChart::DoubleClicked, this, &MapWindows::DrawLoadedMap);
+  for (QButtonGroup* g : {fButtons_, gButtons_})
+    connect(g, &QButtonGroup::idToggled, this, [this](int, bool on) {
+      if (on) loaded_.reset();
+    });
+}
+
+void MapWindows::DrawLoadedMap() {
+  const std::string file = session_.PathInWorkDir(session_.run.File_u_s.empty() ? kMapFile : session_.run.File_u_s);
+  if (!loaded_) {
+    try {
+      loaded_ = LoadUSMap(file, fButtons_->checkedId(), gButtons_->checkedId());
+    } catch (const Error& e) {
+      map_->ShowOutcome("Cannot show the map: " + Q(e.what()));
+      return;
+    }
+    nextG_ = false;
+  }
+  plane_->Draw(*loaded_, nextG_, Q(file));
+  nextG_ = !nextG_;
 }
 
 void MapWindows::ShowMap() {
@@ -104,6 +128,7 @@ void MapWindows::SetBusy(bool busy, const QString& what) {
 
 void MapWindows::Finished(const QString& what, const QString& error) {
   if (what != kMapJob) return;
+  loaded_.reset();  // the file was written anew
   const QString file = Q(kMapFile);
   if (!error.isEmpty()) {
     map_->ShowOutcome("Failed: " + error);

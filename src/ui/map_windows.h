@@ -9,9 +9,11 @@
 #include <QString>
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "core/session.h"
+#include "analyses/loaded_map.h"
 #include "analyses/us_map.h"
 #include "ui/gui_observer.h"
 
@@ -22,6 +24,7 @@ class QWidget;
 
 namespace hhlab::ui {
 
+class MapPlaneWindow;
 class MapWindow;
 
 class MapWindows : public QObject {
@@ -38,6 +41,7 @@ class MapWindows : public QObject {
   QButtonGroup* FunctionFButtons() const { return fButtons_; }
   QButtonGroup* FunctionGButtons() const { return gButtons_; }
   MapWindow* Map() const { return map_; }
+  MapPlaneWindow* Plane() const { return plane_; }
 
   void ShowMap();
   // A drained series: true when it belongs to the map window (and is drawn there).
@@ -49,6 +53,10 @@ class MapWindows : public QObject {
 
  private:
   void Start(MapMode mode);
+  // A double click on the map window's bubbles: the map file is read on the
+  // first one (and again once a map run or the choice of F and G changed
+  // it), then F and G are drawn in turn into the plane window.
+  void DrawLoadedMap();
 
   Session& session_;
   GuiObserver& observer_;
@@ -57,6 +65,9 @@ class MapWindows : public QObject {
   QGroupBox *fBox_ = nullptr, *gBox_ = nullptr;
   QButtonGroup *fButtons_ = nullptr, *gButtons_ = nullptr;
   MapWindow* map_ = nullptr;
+  MapPlaneWindow* plane_ = nullptr;
+  std::optional<LoadedUSMap> loaded_;
+  bool nextG_ = false;  // what the map window's double click draws next
 
   // The last map's outcome, written by the worker before its Finished.
   size_t done_ = 0, planned_ = 0;

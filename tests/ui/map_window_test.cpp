@@ -22,6 +22,7 @@
 #include "ui/bubble_chart.h"
 #include "ui/main_window.h"
 #include "ui/map_curve_chart.h"
+#include "ui/map_plane_window.h"
 #include "ui/map_window.h"
 #include "ui/map_windows.h"
 #include "ui/number_field.h"
@@ -131,6 +132,48 @@ class MapWindowTest : public QObject {
     QTest::mouseClick(map->Button("Clear"), Qt::LeftButton);
     QCOMPARE(map->Bubbles()->BubbleCount(), 0);
     QCOMPARE(map->FG()->Points("F").size(), 0);
+  }
+
+  void DoubleClicksDrawTheWrittenMapsFAndGInTurnIntoThePlaneWindow() {
+    MapWindow* map = OpenCalmarMap();
+    QVERIFY(map);
+    MapPlaneWindow* plane = w_->Maps()->Plane();
+    const auto doubleClick = [](BubbleChart* chart) {
+      QTest::mouseDClick(chart->viewport(), Qt::LeftButton, {}, chart->viewport()->rect().center());
+    };
+    // Nothing written yet: the window says so and the plane stays hidden.
+    doubleClick(map->Bubbles());
+    QVERIFY(map->Status()->text().startsWith("Cannot show the map"));
+    QVERIFY(!plane->isVisible());
+
+    Type(map->Field("nue"), "3");
+    Type(map->Field("nse"), "2");
+    Type(map->Field("t_end_map"), "60");
+    QSignalSpy done(w_.get(), &MainWindow::ComputationFinished);
+    QTest::mouseClick(map->Button("Plot Frequency(u,s)"), Qt::LeftButton);
+    QVERIFY(done.wait(kMapTimeout));
+    QCOMPARE(done.first().at(1).toString(), QString());
+
+    doubleClick(map->Bubbles());
+    QVERIFY(QTest::qWaitForWindowExposed(plane));
+    QCOMPARE(plane->windowTitle(), QString("Form16: Show (u_s)-plane"));
+    QCOMPARE(plane->Chart()->BubbleCount(), 12);
+    QVERIFY(!plane->ShowsG());
+    QVERIFY(plane->Caption()->text().startsWith("F = Frequency"));
+    doubleClick(map->Bubbles());
+    QVERIFY(plane->ShowsG());
+    QVERIFY(plane->Caption()->text().startsWith("G = Potential rate"));
+    // The plane window's own double click draws the other function.
+    doubleClick(plane->Chart());
+    QVERIFY(!plane->ShowsG());
+    QCOMPARE(plane->Chart()->BubbleCount(), 12);
+    // Another choice of F reads the file again, F first.
+    w_->Maps()->FunctionFButtons()->button(3)->click();  // MinVoltage
+    doubleClick(map->Bubbles());
+    QVERIFY(plane->Caption()->text().startsWith("F = MinVoltage"));
+    const QImage image = plane->Chart()->Picture();
+    QVERIFY(!image.isNull());
+    image.save(QString(HHLAB_SCREENSHOT_DIR) + "/map_plane_window.png");
   }
 
   void StopEndsTheMapAndKeepsTheLinesWritten() {

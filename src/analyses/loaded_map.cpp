@@ -36,19 +36,6 @@ std::string_view Trimmed(std::string_view v) {
   return v;
 }
 
-// Points along u and s of a size line "I=  n ,J=  m ,K=1,F=POINT".
-bool GridSize(std::string_view line, int32_t& I, int32_t& J) {
-  line = Trimmed(line);
-  const size_t jPos = line.find(",J="), kPos = line.find(',', jPos + 3);
-  if (!line.starts_with("I=") || jPos == std::string_view::npos) return false;
-  const std::optional<int32_t> i = ParseInt32(Trimmed(line.substr(2, jPos - 2)));
-  const std::optional<int32_t> j = ParseInt32(Trimmed(line.substr(jPos + 3, kPos - (jPos + 3))));
-  if (!i || !j) return false;
-  I = *i;
-  J = *j;
-  return true;
-}
-
 // Up to kFields numbers of a point's line; how many it held.
 size_t PointFields(std::string_view line, std::array<double, kFields>& v, const std::string& file, int lineNo) {
   v.fill(0);
@@ -104,7 +91,7 @@ LoadedUSMap ParseUSMap(std::string_view text, int32_t F, int32_t G, const std::s
     throw InputError("the functions F and G are items 0 to 6");
   const std::vector<std::string_view> lines = Lines(text);
   int32_t I = 0, J = 0;
-  if (lines.size() < 2 || !GridSize(lines[1], I, J))
+  if (lines.size() < 2 || !ParseMapGridSize(lines[1], I, J))
     throw InputError("the second line must read \"I=  n ,J=  m ,K=1,F=POINT\"", file, 2);
   // One point along an axis gives no grid step; the reader's arrays end at
   // the largest grid the map window writes for loading.

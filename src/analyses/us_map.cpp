@@ -319,6 +319,24 @@ std::string MapHeaderSize(const USMapSettings& m) {
   return "I=" + FormatInt(m.nue + 1, 3) + " ,J=" + FormatInt(m.nse + 1, 3) + " ,K=1,F=POINT";
 }
 
+bool ParseMapGridSize(std::string_view line, int32_t& I, int32_t& J) {
+  const auto trimmed = [](std::string_view v) {
+    while (!v.empty() && v.front() == ' ') v.remove_prefix(1);
+    while (!v.empty() && v.back() == ' ') v.remove_suffix(1);
+    return v;
+  };
+  line = trimmed(line);
+  const size_t jPos = line.find(",J=");
+  if (!line.starts_with("I=") || jPos == std::string_view::npos) return false;
+  const size_t kPos = line.find(',', jPos + 3);
+  const std::optional<int32_t> i = ParseInt32(trimmed(line.substr(2, jPos - 2)));
+  const std::optional<int32_t> j = ParseInt32(trimmed(line.substr(jPos + 3, kPos - (jPos + 3))));
+  if (!i || !j) return false;
+  I = *i;
+  J = *j;
+  return true;
+}
+
 std::string MapLine(const USMapRow& r) {
   std::string line;
   line.reserve(140);
@@ -471,18 +489,9 @@ SliceFile ReadSlice(const std::string& name) {
 
 // Points of the grid named by a header "I=  n ,J=  m ,K=1,F=POINT".
 bool GridOf(const std::string& size, size_t& points) {
-  const size_t iPos = size.find("I="), jPos = size.find(",J="), kPos = size.find(",K=");
-  if (iPos != 0 || jPos == std::string::npos || kPos == std::string::npos || kPos < jPos) return false;
-  const auto trimmed = [](std::string_view v) {
-    while (!v.empty() && v.front() == ' ') v.remove_prefix(1);
-    while (!v.empty() && v.back() == ' ') v.remove_suffix(1);
-    return v;
-  };
-  size_t I = 0, J = 0;
-  if (!ParseIndex(trimmed(std::string_view(size).substr(2, jPos - 2)), I) ||
-      !ParseIndex(trimmed(std::string_view(size).substr(jPos + 3, kPos - jPos - 3)), J))
-    return false;
-  points = I * J;
+  int32_t I = 0, J = 0;
+  if (!ParseMapGridSize(size, I, J) || I < 1 || J < 1) return false;
+  points = static_cast<size_t>(I) * static_cast<size_t>(J);
   return true;
 }
 

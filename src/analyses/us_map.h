@@ -121,6 +121,9 @@ int32_t BubblePaletteBGR(int index);
 std::string MapHeaderZone();
 std::string MapHeaderSize(const USMapSettings& m);
 std::string MapLine(const USMapRow& r);
+// The points along u and s that a size line "I=  n ,J=  m ,K=1,F=POINT"
+// names; false for any other line.
+bool ParseMapGridSize(std::string_view line, int32_t& I, int32_t& J);
 
 // Which points to compute: [first, end) of the grid's order.
 struct MapSlice {

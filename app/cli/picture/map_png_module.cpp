@@ -22,7 +22,7 @@ PictureEntry OpenPictureModule() {
   void* handle = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!handle) {
     const char* why = dlerror();
-    throw IOError("--png: cannot open the picture module: " + std::string(why ? why : "unknown reason"), module);
+    throw IOError("--png: cannot open the picture module: " + std::string(why ? why : module));
   }
   auto entry = reinterpret_cast<PictureEntry>(dlsym(handle, kPictureEntry));
   if (!entry) throw IOError("--png: the picture module has no entry " + std::string(kPictureEntry), module);

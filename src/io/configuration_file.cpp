@@ -1,7 +1,6 @@
 #include "io/configuration_file.h"
 
 #include <utility>
-#include <vector>
 
 #include "core/error.h"
 #include "io/load_sequence.h"
@@ -13,10 +12,10 @@ void LoadConfigurationFile(Session& s, const std::string& paramFile, const std::
   // MB): the trial copies below would copy them twice for nothing. The
   // columns leave s for the length of the load and go to whichever session
   // stands at the end, s itself when the file is refused.
-  std::vector<double> columns = std::move(s.inputs().samples.data);
+  SampleColumns columns = std::move(s.inputs().samples.data);
   struct GiveBack {
     Session& s;
-    std::vector<double>& columns;
+    SampleColumns& columns;
     ~GiveBack() {
       if (s.inputs().samples.data.empty()) s.inputs().samples.data = std::move(columns);
     }

@@ -1,5 +1,7 @@
 // hhlab: the command line of the workbench.
+#include <functional>
 #include <iostream>
+#include <string_view>
 
 #include <CLI/CLI.hpp>
 
@@ -9,6 +11,42 @@
 #include "core/stopped.h"
 #include "stop_signals.h"
 
+namespace {
+
+using AddCommand = void (*)(CLI::App&, std::function<int()>&);
+
+struct Command {
+  std::string_view name;
+  AddCommand add;
+};
+
+// Every subcommand by name (map adds "map" and "map-merge").
+constexpr Command kCommands[] = {
+    {"run", hhlab::cli::AddRunCommand},           {"fit", hhlab::cli::AddFitCommand},
+    {"settings", hhlab::cli::AddSettingsCommand}, {"params", hhlab::cli::AddParamsCommand},
+    {"fi", hhlab::cli::AddFiCommand},             {"adapt", hhlab::cli::AddAdaptCommand},
+    {"approx", hhlab::cli::AddApproxCommand},     {"actinact", hhlab::cli::AddActInactCommand},
+    {"threshold", hhlab::cli::AddThresholdCommand}, {"stats", hhlab::cli::AddStatsCommand},
+    {"map", hhlab::cli::AddMapCommand},           {"map-merge", hhlab::cli::AddMapCommand},
+};
+
+// Only the subcommand named first on the command line, when it is one: the
+// options of all of them take longer to set up than a short run's
+// preparation. Anything else (--help, a misspelt name, nothing) gets all
+// of them, for the listing or the error.
+void AddCommands(CLI::App& app, std::function<int()>& action, std::string_view first) {
+  for (const Command& c : kCommands) {
+    if (c.name == first) return c.add(app, action);
+  }
+  AddCommand added = nullptr;
+  for (const Command& c : kCommands) {
+    if (c.add != added) c.add(app, action);
+    added = c.add;
+  }
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   CLI::App app{"hhlab: Hodgkin-Huxley neurons, virtual experiments and fits"};
   app.require_subcommand(1);
@@ -16,17 +54,7 @@ int main(int argc, char** argv) {
       "Exit status: 0 done; 1 an I/O failure; 2 bad input (a malformed file, an unknown name, a value out of "
       "range); 3 a fit that did not converge; 4 a computation that became NaN or infinite.");
   std::function<int()> action;
-  hhlab::cli::AddRunCommand(app, action);
-  hhlab::cli::AddFitCommand(app, action);
-  hhlab::cli::AddSettingsCommand(app, action);
-  hhlab::cli::AddParamsCommand(app, action);
-  hhlab::cli::AddFiCommand(app, action);
-  hhlab::cli::AddAdaptCommand(app, action);
-  hhlab::cli::AddApproxCommand(app, action);
-  hhlab::cli::AddActInactCommand(app, action);
-  hhlab::cli::AddThresholdCommand(app, action);
-  hhlab::cli::AddStatsCommand(app, action);
-  hhlab::cli::AddMapCommand(app, action);
+  AddCommands(app, action, argc > 1 ? std::string_view(argv[1]) : std::string_view());
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

@@ -414,6 +414,29 @@ TEST_F(Cli, HelpForEveryCommand) {
     EXPECT_NE(Hhlab(help).out.find("4 a computation that became NaN or infinite"), std::string::npos) << help;
 }
 
+// hhlab sets up only the subcommand named first: each one that the general
+// help lists must still be found by its name, with its own help.
+TEST_F(Cli, EveryListedCommandAnswersToItsName) {
+  const Result all = Hhlab("--help");
+  ASSERT_EQ(all.code, 0);
+  std::istringstream lines(all.out.substr(all.out.find("Subcommands:")));
+  std::string line;
+  std::getline(lines, line);
+  std::vector<std::string> names;
+  while (std::getline(lines, line) && !line.empty() && line[0] == ' ') {
+    std::istringstream words(line);
+    std::string name;
+    words >> name;
+    names.push_back(name);
+  }
+  ASSERT_GE(names.size(), 12u) << all.out;
+  for (const std::string& name : names) {
+    const Result r = Hhlab(name + " --help");
+    EXPECT_EQ(r.code, 0) << name << ": " << r.err;
+    EXPECT_NE(r.out.find(" " + name + " [OPTIONS]"), std::string::npos) << name << ": " << r.out.substr(0, 200);
+  }
+}
+
 // Files in the test's folder other than the given ones.
 std::vector<std::string> Others(const fs::path& dir, const std::vector<std::string>& known) {
   std::vector<std::string> others;

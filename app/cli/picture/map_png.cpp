@@ -1,16 +1,23 @@
 // hhlab map --png: the map window's bubble chart drawn without a display, on
-// Qt's offscreen platform.
+// Qt's offscreen platform. Built as a module of its own that the command line
+// opens only when a picture is asked for (picture/map_png_module.cpp): the
+// Qt libraries it pulls in would otherwise be loaded and relocated at the
+// start of every hhlab command.
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <unistd.h>
 
-#include "../map_picture_writer.h"
+#include <algorithm>
+#include <cstring>
+
+#include "../map_picture_module.h"
+#include "core/error.h"
 #include "ui/map_picture.h"
 
-namespace hhlab::cli {
+namespace {
 
-void WriteMapPng(const USMapSettings& m, const USMap& map, const std::string& path) {
+void Draw(const hhlab::USMapSettings& m, const hhlab::USMap& map, const std::string& path) {
   // A picture needs no screen: never the user's display, nothing shown.
   qputenv("QT_QPA_PLATFORM", "offscreen");
   // The offscreen platform wants a private runtime folder; without a
@@ -25,7 +32,30 @@ void WriteMapPng(const USMapSettings& m, const USMap& map, const std::string& pa
   static char name[] = "hhlab";
   static char* argv[] = {name, nullptr};
   static QApplication app(argc, argv);
-  ui::WriteMapPicture(m, map, path);
+  hhlab::ui::WriteMapPicture(m, map, path);
 }
 
-}  // namespace hhlab::cli
+void CopyMessage(const std::string& text, char* message, size_t size) {
+  if (size == 0) return;
+  const size_t n = std::min(text.size(), size - 1);
+  std::memcpy(message, text.data(), n);
+  message[n] = '\0';
+}
+
+}  // namespace
+
+// Errors do not cross the module's edge as exceptions: the kind and the
+// message come back as values and the command line throws them again.
+extern "C" int hhlab_write_map_png(const hhlab::USMapSettings* m, const hhlab::USMap* map, const char* path,
+                                   char* message, size_t size) {
+  try {
+    Draw(*m, *map, path);
+    return hhlab::cli::kPictureDrawn;
+  } catch (const hhlab::Error& e) {
+    CopyMessage(e.message(), message, size);
+    return e.kind() == hhlab::ErrorKind::IO ? hhlab::cli::kPictureIOError : hhlab::cli::kPictureInputError;
+  } catch (const std::exception& e) {
+    CopyMessage(e.what(), message, size);
+    return hhlab::cli::kPictureIOError;
+  }
+}

@@ -131,6 +131,9 @@ struct MapSlice {
 struct USMapOptions {
   int threads = 0;  // 0: every core; 1: serially on the calling thread
   MapSlice slice;
+  // Step several points side by side where the model allows it (the same
+  // file either way); false runs every point on its own.
+  bool batched = true;
 };
 
 struct USMap {

@@ -1,7 +1,9 @@
 #include "analyses/map_batch.h"
 
 #include <array>
+#include <cstring>
 
+#include "analyses/lane_exp.h"
 #include "analyses/map_point.h"
 #include "analyses/sweep.h"
 #include "core/family.h"
@@ -28,15 +30,32 @@ using Lane = std::array<double, L>;
 // the same operations in the same order; the exponential is the clamped one
 // of core/numeric.h. Coefficients are the same in every lane.
 
-void ExpClampLanes(const Lane& x, Lane& e) {
-  for (size_t l = 0; l < L; ++l) e[l] = ExpClamp(x[l]);
-}
+// The library's exp value by value: the lanes then equal the one-point path bit for bit.
+struct LibraryExp {
+  static void Apply(const Lane& x, Lane& e) {
+    for (size_t l = 0; l < L; ++l) e[l] = ExpClamp(x[l]);
+  }
+};
+
+// The polynomial exponential two lanes at a time in the vector registers.
+struct VectorExp {
+  static void Apply(const Lane& x, Lane& e) {
+    static_assert(L % 2 == 0);
+    for (size_t l = 0; l < L; l += 2) {
+      Double2 v;
+      std::memcpy(&v, &x[l], sizeof v);
+      const Double2 y = PolyExpClamp(v);
+      std::memcpy(&e[l], &y, sizeof y);
+    }
+  }
+};
 
 // A * Rate(x, k, a).
+template <class Exp>
 void RateLanes(double A, const Lane& x, double k, double a, Lane& out) {
   Lane r, e;
   for (size_t l = 0; l < L; ++l) r[l] = x[l] / k;
-  ExpClampLanes(r, e);
+  Exp::Apply(r, e);
   if (a == 1) {
     // x / (exp(x/k) - 1) with its removable singularity (ExpRatio).
     for (size_t l = 0; l < L; ++l) out[l] = A * (Abs(r[l]) < 1e-6 ? k * (1.0 - r[l] / 2.0) : x[l] / (e[l] - 1.0));
@@ -48,15 +67,17 @@ void RateLanes(double A, const Lane& x, double k, double a, Lane& out) {
 }
 
 // A * InvExpA(x, k, a).
+template <class Exp>
 void InvExpALanes(double A, const Lane& x, double k, double a, Lane& out) {
   Lane r, e;
   for (size_t l = 0; l < L; ++l) r[l] = x[l] / k;
-  ExpClampLanes(r, e);
+  Exp::Apply(r, e);
   for (size_t l = 0; l < L; ++l) out[l] = A * (1.0 / (e[l] - a));
 }
 
 // Exponential-Euler update of gate g from its rates alpha and beta
 // (FromAlphaBeta, then Relax); inf receives the steady value.
+template <class Exp>
 void RelaxLanes(const Lane& alpha, const Lane& beta, double dt, Lane& g, Lane& inf) {
   Lane arg, e;
   for (size_t l = 0; l < L; ++l) {
@@ -65,7 +86,7 @@ void RelaxLanes(const Lane& alpha, const Lane& beta, double dt, Lane& g, Lane& i
     inf[l] = alpha[l] / s;
     arg[l] = -1000.0 * dt / tau;
   }
-  ExpClampLanes(arg, e);
+  Exp::Apply(arg, e);
   for (size_t l = 0; l < L; ++l) g[l] += (1.0 - e[l]) * (inf[l] - g[l]);
 }
 
@@ -99,25 +120,27 @@ struct CalmarSlots {
 };
 
 // Gates of the resurgent Na (TCalmarNaR); returns its current.
+template <class Exp>
 void ZastekNaRLanes(const NeuronProperties& P, const Lane& x, double dt, CalmarLanes& s, Lane& I) {
   Lane u, arg, am, bm, ah, bh, inf;
   for (size_t l = 0; l < L; ++l) u[l] = x[l] - P.Tr_NaR;
   for (size_t l = 0; l < L; ++l) arg[l] = P.a2NaR - u[l];
-  RateLanes(P.a1NaR, arg, P.a3NaR, P.a4NaR, am);
+  RateLanes<Exp>(P.a1NaR, arg, P.a3NaR, P.a4NaR, am);
   for (size_t l = 0; l < L; ++l) arg[l] = P.b2NaR - u[l];
-  RateLanes(P.b1NaR, arg, P.b3NaR, P.b4NaR, bm);
+  RateLanes<Exp>(P.b1NaR, arg, P.b3NaR, P.b4NaR, bm);
   for (size_t l = 0; l < L; ++l) arg[l] = P.c2NaR - u[l];
-  RateLanes(P.c1NaR, arg, P.c3NaR, P.c4NaR, ah);
+  RateLanes<Exp>(P.c1NaR, arg, P.c3NaR, P.c4NaR, ah);
   for (size_t l = 0; l < L; ++l) arg[l] = P.d2NaR - u[l];
-  InvExpALanes(P.d1NaR, arg, P.d3NaR, P.d4NaR, bh);
-  RelaxLanes(am, bm, dt, s.mmR, inf);
-  RelaxLanes(ah, bh, dt, s.hhR, inf);
+  InvExpALanes<Exp>(P.d1NaR, arg, P.d3NaR, P.d4NaR, bh);
+  RelaxLanes<Exp>(am, bm, dt, s.mmR, inf);
+  RelaxLanes<Exp>(ah, bh, dt, s.hhR, inf);
   const double open = Unblocked(P.IfBlockNaR);
   for (size_t l = 0; l < L; ++l)
     I[l] = s.mmR[l] * s.mmR[l] * s.mmR[l] * s.hhR[l] * open * P.gNaR * (s.V[l] - P.VNaR);
 }
 
 // Gates of the Na channel (TCalmarNa); returns its current.
+template <class Exp>
 void CalmarNaLanes(const NeuronProperties& P, const Lane& x, double dt, CalmarLanes& s, Lane& I) {
   Lane u, um, arg, am, bm, ah, bh, mInf, hInf;
   for (size_t l = 0; l < L; ++l) {
@@ -125,15 +148,15 @@ void CalmarNaLanes(const NeuronProperties& P, const Lane& x, double dt, CalmarLa
     um[l] = u[l] - P.NaThreshShift;
   }
   for (size_t l = 0; l < L; ++l) arg[l] = P.a2Na - um[l];
-  RateLanes(P.a1Na, arg, P.a3Na, P.a4Na, am);
+  RateLanes<Exp>(P.a1Na, arg, P.a3Na, P.a4Na, am);
   for (size_t l = 0; l < L; ++l) arg[l] = P.b2Na - um[l];
-  RateLanes(P.b1Na, arg, P.b3Na, P.b4Na, bm);
+  RateLanes<Exp>(P.b1Na, arg, P.b3Na, P.b4Na, bm);
   for (size_t l = 0; l < L; ++l) arg[l] = P.c2Na - u[l];
-  RateLanes(P.c1Na, arg, P.c3Na, P.c4Na, ah);
+  RateLanes<Exp>(P.c1Na, arg, P.c3Na, P.c4Na, ah);
   for (size_t l = 0; l < L; ++l) arg[l] = P.d2Na - u[l];
-  InvExpALanes(P.d1Na, arg, P.d3Na, P.d4Na, bh);
-  RelaxLanes(am, bm, dt, s.mm, mInf);
-  RelaxLanes(ah, bh, dt, s.hh, hInf);
+  InvExpALanes<Exp>(P.d1Na, arg, P.d3Na, P.d4Na, bh);
+  RelaxLanes<Exp>(am, bm, dt, s.mm, mInf);
+  RelaxLanes<Exp>(ah, bh, dt, s.hh, hInf);
   if (P.IfMinf == 1) s.mm = mInf;
   const double open = Unblocked(P.IfBlockNa);
   for (size_t l = 0; l < L; ++l)
@@ -141,14 +164,15 @@ void CalmarNaLanes(const NeuronProperties& P, const Lane& x, double dt, CalmarLa
 }
 
 // The squid delayed rectifier (TCalmarK); returns its current.
+template <class Exp>
 void CalmarKLanes(const NeuronProperties& P, const Lane& x, double dt, CalmarLanes& s, Lane& I) {
   Lane u, arg, an, bn, inf;
   for (size_t l = 0; l < L; ++l) u[l] = x[l] - P.Vshift;
   for (size_t l = 0; l < L; ++l) arg[l] = P.a2K - u[l];
-  RateLanes(P.a1K, arg, P.a3K, 1, an);
+  RateLanes<Exp>(P.a1K, arg, P.a3K, 1, an);
   for (size_t l = 0; l < L; ++l) arg[l] = P.b2K - u[l];
-  RateLanes(P.b1K, arg, P.b3K, 0, bn);
-  RelaxLanes(an, bn, dt, s.nn, inf);
+  RateLanes<Exp>(P.b1K, arg, P.b3K, 0, bn);
+  RelaxLanes<Exp>(an, bn, dt, s.nn, inf);
   const double open = Unblocked(P.IfBlockK);
   for (size_t l = 0; l < L; ++l) {
     const double n2 = s.nn[l] * s.nn[l];
@@ -157,6 +181,7 @@ void CalmarKLanes(const NeuronProperties& P, const Lane& x, double dt, CalmarLan
 }
 
 // The AHP gate (TAHP, forward Euler); returns its current.
+template <class Exp>
 void AHPLanes(const NeuronProperties& P, const Lane& x, double dt, CalmarLanes& s, Lane& I) {
   Lane up, down, half, eUp, eDown, eHalf;
   for (size_t l = 0; l < L; ++l) {
@@ -165,9 +190,9 @@ void AHPLanes(const NeuronProperties& P, const Lane& x, double dt, CalmarLanes& 
     down[l] = -y / 20;
     half[l] = -y / 10;
   }
-  ExpClampLanes(up, eUp);
-  ExpClampLanes(down, eDown);
-  ExpClampLanes(half, eHalf);
+  Exp::Apply(up, eUp);
+  Exp::Apply(down, eDown);
+  Exp::Apply(half, eHalf);
   const double open = Unblocked(P.IfBlockAHP);
   for (size_t l = 0; l < L; ++l) {
     const double tau = 2000.0 / (3.3 * eUp[l] + eDown[l]);
@@ -181,6 +206,7 @@ void AHPLanes(const NeuronProperties& P, const Lane& x, double dt, CalmarLanes& 
 // else (TCondBasedNrn's step of the family's slots: the currents in the
 // neuron's order, the leak, the membrane's Euler step, the derivatives).
 // The empty slots add their +0.0 as they do there.
+template <class Exp>
 void CalmarStepLanes(const NeuronProperties& P, CalmarSlots slots, double h, const Lane& uu, const Lane& ss,
                      CalmarLanes& s) {
   Lane x, dVdtOld, I, Ic;
@@ -190,17 +216,17 @@ void CalmarStepLanes(const NeuronProperties& P, CalmarSlots slots, double h, con
     x[l] = s.V[l] * 1000.0;
   }
   if (slots.NaR) {
-    ZastekNaRLanes(P, x, h, s, I);
+    ZastekNaRLanes<Exp>(P, x, h, s, I);
   } else {
     I.fill(0.0);
   }
   if (slots.Na) {
-    CalmarNaLanes(P, x, h, s, Ic);
+    CalmarNaLanes<Exp>(P, x, h, s, Ic);
   } else {
     Ic.fill(0.0);
   }
   for (size_t l = 0; l < L; ++l) I[l] += Ic[l];
-  CalmarKLanes(P, x, h, s, Ic);
+  CalmarKLanes<Exp>(P, x, h, s, Ic);
   for (size_t l = 0; l < L; ++l) {
     I[l] += Ic[l];
     I[l] += 0.0;  // KM
@@ -210,7 +236,7 @@ void CalmarStepLanes(const NeuronProperties& P, CalmarSlots slots, double h, con
     I[l] += 0.0;  // KCa
     I[l] += 0.0;  // H
   }
-  AHPLanes(P, x, h, s, Ic);
+  AHPLanes<Exp>(P, x, h, s, Ic);
   const double passive = Unblocked(P.IfBlockPass);
   // Absent terms of the general step: soma input, quadratic term, injection.
   const double uSom = 0, sSom = 0, tt = 0, Iinj = 0;
@@ -228,6 +254,16 @@ void CalmarStepLanes(const NeuronProperties& P, CalmarSlots slots, double h, con
     s.dVdt[l] = (s.V[l] - s.Vold[l]) / h;
     s.d2Vdt2[l] = (s.dVdt[l] - dVdtOld[l]) / h;
     s.PSC[l] = (Iext + Isum) * P.Square * 1e9;
+  }
+}
+
+// One step of every lane's neuron with the exponential `exp`.
+void StepLanes(LaneExp exp, const NeuronProperties& P, CalmarSlots slots, double h, const Lane& uu, const Lane& ss,
+               CalmarLanes& s) {
+  if (exp == LaneExp::Library) {
+    CalmarStepLanes<LibraryExp>(P, slots, h, uu, ss, s);
+  } else {
+    CalmarStepLanes<VectorExp>(P, slots, h, uu, ss, s);
   }
 }
 
@@ -264,7 +300,8 @@ struct MapBatchRunner::Lanes {
   std::array<Point, L> points;
 };
 
-MapBatchRunner::MapBatchRunner(const MapPreparation& p) : p_(p), lanes_(std::make_unique<Lanes>()) {
+MapBatchRunner::MapBatchRunner(const MapPreparation& p, LaneExp exp)
+    : p_(p), exp_(exp), lanes_(std::make_unique<Lanes>()) {
   Lanes& z = *lanes_;
   NeuronRun clock = p.rest;
   double ISI = 0;
@@ -346,10 +383,10 @@ bool MapBatchRunner::Run(size_t first, size_t count, RunObserver& observer, USMa
       anyTemplate = anyTemplate || template_[l];
     }
 
-    CalmarStepLanes(z.PA, z.slotsA, dt, z.uu, z.ss, z.a);
+    StepLanes(exp_, z.PA, z.slotsA, dt, z.uu, z.ss, z.a);
     if (anyTemplate) {
       const CalmarLanes held = z.b;
-      CalmarStepLanes(z.PB, z.slotsB, dt, z.uu, z.ss, z.b);
+      StepLanes(exp_, z.PB, z.slotsB, dt, z.uu, z.ss, z.b);
       for (size_t l = 0; l < L; ++l) {
         if (!template_[l] || !z.points[l].active) continue;
         // The spike template of the threshold neuron, in place of the step.
@@ -365,7 +402,7 @@ bool MapBatchRunner::Run(size_t first, size_t count, RunObserver& observer, USMa
         if (q > 0.5 && q < 1.5) z.b.wAHP[l] += (1 - z.b.wAHP[l]) * 0.0177;
       }
     } else {
-      CalmarStepLanes(z.PB, z.slotsB, dt, z.uu, z.ss, z.b);
+      StepLanes(exp_, z.PB, z.slotsB, dt, z.uu, z.ss, z.b);
     }
 
     for (size_t l = 0; l < L; ++l) {

@@ -33,7 +33,7 @@ bool MapBatchCovers(const NeuronProperties& P);
 class MapBatchRunner {
  public:
   // p must outlive the runner and its model must be covered.
-  explicit MapBatchRunner(const MapPreparation& p);
+  MapBatchRunner(const MapPreparation& p, LaneExp exp);
   ~MapBatchRunner();
   MapBatchRunner(const MapBatchRunner&) = delete;
   MapBatchRunner& operator=(const MapBatchRunner&) = delete;
@@ -45,6 +45,7 @@ class MapBatchRunner {
  private:
   struct Lanes;
   const MapPreparation& p_;
+  LaneExp exp_;
   std::unique_ptr<Lanes> lanes_;
 };
 

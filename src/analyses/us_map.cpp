@@ -28,8 +28,9 @@ bool Finite(double x) { return std::isfinite(x); }
 class MapTask final : public SweepTask {
  public:
   using Consumer = std::function<void(size_t k, const USMapRow&)>;
-  MapTask(const MapPreparation& p, size_t first, size_t end, bool batched, Consumer consume)
-      : p_(p), first_(first), rows_(end - first), batched_(batched), consume_(std::move(consume)) {}
+  // batched: stepped side by side with the exponential laneExp.
+  MapTask(const MapPreparation& p, size_t first, size_t end, bool batched, LaneExp laneExp, Consumer consume)
+      : p_(p), first_(first), rows_(end - first), batched_(batched), laneExp_(laneExp), consume_(std::move(consume)) {}
 
   size_t Points() const override { return rows_.size(); }
   uint64_t Seed() const override { return p_.seed; }
@@ -43,7 +44,7 @@ class MapTask final : public SweepTask {
   class Worker final : public SweepWorker {
    public:
     Worker(MapTask& task, RunObserver& observer) : task_(task), observer_(observer), runner_(task.p_) {
-      if (task.batched_) lanes_ = std::make_unique<MapBatchRunner>(task.p_);
+      if (task.batched_) lanes_ = std::make_unique<MapBatchRunner>(task.p_, task.laneExp_);
     }
     // The stream comes from the grid index, not the slice's: a slice's
     // points equal the whole map's.
@@ -67,6 +68,7 @@ class MapTask final : public SweepTask {
   size_t first_;
   std::vector<USMapRow> rows_;  // each written by the one worker that runs its point
   bool batched_;
+  LaneExp laneExp_;
   Consumer consume_;
 };
 
@@ -242,7 +244,7 @@ USMap RunUSMap(Session& s, const USMapSettings& m, const USMapOptions& o, std::s
   RunObserver& observer = s.observer();
   const bool draw = m.show;
   map.rows.reserve(map.planned);
-  MapTask task(prep, map.first, end, o.batched && MapBatchCovers(prep.model.NP), [&](size_t k, const USMapRow& row) {
+  MapTask task(prep, map.first, end, o.batched && MapBatchCovers(prep.model.NP), o.laneExp, [&](size_t k, const USMapRow& row) {
     out.Text(MapLine(row)).EndLine();
     map.rows.push_back(row);
     map.steps += static_cast<uint64_t>(row.steps);

@@ -3,9 +3,14 @@
 // run point by point.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
+#include "analyses/lane_exp.h"
 #include "analyses/map_batch.h"
 #include "analyses/us_map.h"
 #include "engine/object/presets.h"
@@ -44,10 +49,11 @@ struct Paths {
   std::string lanesFile, singleFile;
 };
 
-// The map on both paths; `threads` for the batched one.
-Paths BothPaths(Session& s, const USMapSettings& m, int threads) {
+// The map on both paths; `threads` and `exp` for the batched one.
+Paths BothPaths(Session& s, const USMapSettings& m, int threads, LaneExp exp = LaneExp::Vector) {
   USMapOptions batched;
   batched.threads = threads;
+  batched.laneExp = exp;
   USMapOptions single;
   single.threads = 1;
   single.batched = false;
@@ -87,16 +93,52 @@ TEST(MapBatch, LanesWriteTheOnePointFileWithAndWithoutNoise) {
     USMapSettings m = Grid6x6();
     m.noise = c.noise;
     m.maxSpikes = c.maxSpikes;
-    const Paths p = BothPaths(*s, m, c.threads);
-    EXPECT_EQ(p.lanesFile, p.singleFile) << c.what;
-    // Bit for bit, and the same number of steps: every lane ends where its point ends alone.
-    ASSERT_EQ(p.lanes.rows.size(), 36u) << c.what;
-    EXPECT_EQ(p.lanes.rows, p.single.rows) << c.what;
+    // The library's exp: bit for bit, and the same number of steps; every
+    // lane ends where its point ends alone.
+    const Paths exact = BothPaths(*s, m, c.threads, LaneExp::Library);
+    EXPECT_EQ(exact.lanesFile, exact.singleFile) << c.what;
+    ASSERT_EQ(exact.lanes.rows.size(), 36u) << c.what;
+    EXPECT_EQ(exact.lanes.rows, exact.single.rows) << c.what;
     int firing = 0;
-    for (const USMapRow& r : p.single.rows) firing += r.Freq > 0;
+    for (const USMapRow& r : exact.single.rows) firing += r.Freq > 0;
     EXPECT_GT(firing, 5) << c.what << ": the grid must hold firing points";
     EXPECT_LT(firing, 36) << c.what << ": and silent ones";
+    // The polynomial exp moves the last bits, never a written field.
+    const Paths fast = BothPaths(*s, m, c.threads, LaneExp::Vector);
+    EXPECT_EQ(fast.lanesFile, fast.singleFile) << c.what;
   }
+}
+
+// Units in the last place between two doubles of the same sign.
+int64_t UlpsApart(double a, double b) {
+  const int64_t ia = std::bit_cast<int64_t>(a), ib = std::bit_cast<int64_t>(b);
+  return ia > ib ? ia - ib : ib - ia;
+}
+
+TEST(MapBatch, ThePolynomialExpIsWithinTwoUnitsInTheLastPlaceOfTheLibrarysAndClampsAlike) {
+  // Every argument the clamped exp computes lies in [-20, 20]; the rates of
+  // the gates see all of it (exponents of x/k, of -1000 dt/tau).
+  int64_t worst = 0;
+  double worstAt = 0;
+  const int n = 4000000;
+  for (int i = 0; i <= n; i += 2) {
+    const Double2 x = {-20.0 + 40.0 * i / n, -20.0 + 40.0 * (i + 1) / n};
+    const Double2 e = PolyExpClamp(x);
+    for (int j = 0; j < 2; ++j) {
+      const int64_t d = UlpsApart(e[j], ExpClamp(x[j]));
+      if (d > worst) {
+        worst = d;
+        worstAt = x[j];
+      }
+    }
+  }
+  EXPECT_LE(worst, 2) << "at " << worstAt;
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  const struct {
+    double x, e;
+  } edges[] = {{-20.5, 0.0}, {-inf, 0.0}, {20.5, kExp20}, {inf, kExp20}, {0.0, 1.0}};
+  for (const auto& c : edges) EXPECT_EQ(PolyExpClamp(Double2{c.x, c.x})[0], c.e) << c.x;
+  EXPECT_TRUE(std::isnan(PolyExpClamp(Double2{nan, 0.0})[0]));
 }
 
 TEST(MapBatch, CoversTheSquidAxonOfOneCompartmentInCurrentClamp) {

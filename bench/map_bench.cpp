@@ -17,6 +17,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "analyses/us_map.h"
@@ -39,7 +40,18 @@ struct Measured {
 };
 std::map<std::string, Measured> measuredOf;
 
-void BM_Map(benchmark::State& state, int threads, int32_t maxSpikes, bool batched, std::string name) {
+// How the points are stepped.
+enum class Path { Lanes, LanesLibraryExp, OnePoint };
+const char* PathName(Path p) {
+  switch (p) {
+    case Path::Lanes: return "lanes";
+    case Path::LanesLibraryExp: return "lanes, library exp";
+    case Path::OnePoint: return "one point";
+  }
+  return "";
+}
+
+void BM_Map(benchmark::State& state, int threads, int32_t maxSpikes, Path path, std::string name) {
   Session s;
   bench::MakeCalmarSecond(s);
   USMapSettings m = MapDefaultsFor("Calmar");
@@ -47,7 +59,8 @@ void BM_Map(benchmark::State& state, int threads, int32_t maxSpikes, bool batche
   m.show = false;
   USMapOptions o;
   o.threads = threads;
-  o.batched = batched;
+  o.batched = path != Path::OnePoint;
+  o.laneExp = path == Path::LanesLibraryExp ? LaneExp::Library : LaneExp::Vector;
   uint64_t steps = 0;
   const double cpu0 = ProcessCpuSeconds();
   int64_t runs = 0;
@@ -73,18 +86,20 @@ int main(int argc, char** argv) {
   };
   const std::vector<Kind> kinds = {{"Map/Calmar/1326 points/max 2 spikes", 2, 2},
                                    {"Map/Calmar/1326 points/no spike limit", 1000000, 1}};
-  const auto nameOf = [](const Kind& k, bool batched, int threads) {
-    return k.name + (batched ? "/lanes" : "/one point") + "/threads:" + std::to_string(threads);
+  const auto nameOf = [](const Kind& k, Path path, int threads) {
+    return k.name + "/" + PathName(path) + "/threads:" + std::to_string(threads);
   };
+  // The library's exp in the lanes on one thread only: what the polynomial gains.
+  const std::vector<std::pair<Path, int>> runs = {{Path::Lanes, 1},     {Path::Lanes, 2}, {Path::LanesLibraryExp, 1},
+                                                  {Path::OnePoint, 1}, {Path::OnePoint, 2}};
   for (const Kind& k : kinds)
-    for (bool batched : {true, false})
-      for (int threads : {1, 2}) {
-        const std::string name = nameOf(k, batched, threads);
-        benchmark::RegisterBenchmark(name.c_str(), BM_Map, threads, k.maxSpikes, batched, name)
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime()
-            ->Iterations(k.iterations);
-      }
+    for (const auto& [path, threads] : runs) {
+      const std::string name = nameOf(k, path, threads);
+      benchmark::RegisterBenchmark(name.c_str(), BM_Map, threads, k.maxSpikes, path, name)
+          ->Unit(benchmark::kMillisecond)
+          ->UseRealTime()
+          ->Iterations(k.iterations);
+    }
   benchmark::Initialize(&argc, argv);
   bench::TimingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -92,31 +107,32 @@ int main(int argc, char** argv) {
   std::printf("\n");
   for (const Kind& k : kinds) {
     std::map<std::string, double> wall;
-    for (bool batched : {true, false})
-      for (int threads : {1, 2}) {
-        const std::string name = nameOf(k, batched, threads);
-        std::optional<double> ms;
-        for (const auto& [full, time] : reporter.times())
-          if (full.rfind(name + "/", 0) == 0) ms = time;
-        const Measured got = measuredOf[name];
-        if (!ms || got.steps == 0) continue;
-        wall[name] = *ms;
-        const double steps = static_cast<double>(got.steps);
-        std::printf("%s: %.1f ns per point-step wall, %.1f ns CPU (%.1f ns CPU per neuron-step); "
-                    "%llu point-steps in %.0f ms\n",
-                    name.c_str(), *ms * 1e6 / steps, got.cpu * 1e9 / steps, got.cpu * 1e9 / steps / 2,
-                    static_cast<unsigned long long>(got.steps), *ms);
-      }
-    for (bool batched : {true, false}) {
-      const std::string one = nameOf(k, batched, 1), two = nameOf(k, batched, 2);
-      if (wall.count(one) && wall.count(two))
-        std::printf("%s%s: speed-up on 2 threads %.2f\n", k.name.c_str(), batched ? "/lanes" : "/one point",
-                    wall[one] / wall[two]);
+    for (const auto& [path, threads] : runs) {
+      const std::string name = nameOf(k, path, threads);
+      std::optional<double> ms;
+      for (const auto& [full, time] : reporter.times())
+        if (full.rfind(name + "/", 0) == 0) ms = time;
+      const Measured got = measuredOf[name];
+      if (!ms || got.steps == 0) continue;
+      wall[name] = *ms;
+      const double steps = static_cast<double>(got.steps);
+      std::printf("%s: %.1f ns per point-step wall, %.1f ns CPU (%.1f ns CPU per neuron-step); "
+                  "%llu point-steps in %.0f ms\n",
+                  name.c_str(), *ms * 1e6 / steps, got.cpu * 1e9 / steps, got.cpu * 1e9 / steps / 2,
+                  static_cast<unsigned long long>(got.steps), *ms);
     }
-    const std::string lanes = nameOf(k, true, 1), single = nameOf(k, false, 1);
-    if (wall.count(lanes) && wall.count(single))
-      std::printf("%s: lanes against one point on 1 thread: %.2f times faster (wall), %.2f (CPU)\n",
-                  k.name.c_str(), wall[single] / wall[lanes], measuredOf[single].cpu / measuredOf[lanes].cpu);
+    for (Path path : {Path::Lanes, Path::OnePoint}) {
+      const std::string one = nameOf(k, path, 1), two = nameOf(k, path, 2);
+      if (wall.count(one) && wall.count(two))
+        std::printf("%s/%s: speed-up on 2 threads %.2f\n", k.name.c_str(), PathName(path), wall[one] / wall[two]);
+    }
+    const std::string single = nameOf(k, Path::OnePoint, 1);
+    for (Path path : {Path::Lanes, Path::LanesLibraryExp}) {
+      const std::string lanes = nameOf(k, path, 1);
+      if (wall.count(lanes) && wall.count(single))
+        std::printf("%s/%s against one point on 1 thread: %.2f times faster (wall), %.2f (CPU)\n", k.name.c_str(),
+                    PathName(path), wall[single] / wall[lanes], measuredOf[single].cpu / measuredOf[lanes].cpu);
+    }
   }
   benchmark::Shutdown();
   return 0;

@@ -37,16 +37,19 @@ struct LibraryExp {
   }
 };
 
+// Lanes l and l + 1 in a vector register, and back.
+static_assert(L % 2 == 0);
+Double2 Load2(const Lane& x, size_t l) {
+  Double2 v;
+  std::memcpy(&v, &x[l], sizeof v);
+  return v;
+}
+void Store2(Double2 v, Lane& x, size_t l) { std::memcpy(&x[l], &v, sizeof v); }
+
 // The polynomial exponential two lanes at a time in the vector registers.
 struct VectorExp {
   static void Apply(const Lane& x, Lane& e) {
-    static_assert(L % 2 == 0);
-    for (size_t l = 0; l < L; l += 2) {
-      Double2 v;
-      std::memcpy(&v, &x[l], sizeof v);
-      const Double2 y = PolyExpClamp(v);
-      std::memcpy(&e[l], &y, sizeof y);
-    }
+    for (size_t l = 0; l < L; l += 2) Store2(PolyExpClamp(Load2(x, l)), e, l);
   }
 };
 
@@ -57,8 +60,15 @@ void RateLanes(double A, const Lane& x, double k, double a, Lane& out) {
   for (size_t l = 0; l < L; ++l) r[l] = x[l] / k;
   Exp::Apply(r, e);
   if (a == 1) {
-    // x / (exp(x/k) - 1) with its removable singularity (ExpRatio).
-    for (size_t l = 0; l < L; ++l) out[l] = A * (Abs(r[l]) < 1e-6 ? k * (1.0 - r[l] / 2.0) : x[l] / (e[l] - 1.0));
+    // x / (exp(x/k) - 1) with its removable singularity (ExpRatio); both
+    // sides in every lane, then the choice, so that no lane branches.
+    for (size_t l = 0; l < L; l += 2) {
+      const Double2 rl = Load2(r, l), xl = Load2(x, l), el = Load2(e, l);
+      const Double2 magnitude = rl < 0.0 ? -rl : rl;
+      const Double2 nearZero = k * (1.0 - rl / 2.0);
+      const Double2 away = xl / (el - 1.0);
+      Store2(A * (magnitude < 1e-6 ? nearZero : away), out, l);
+    }
   } else if (a == 0) {
     for (size_t l = 0; l < L; ++l) out[l] = A * e[l];
   } else {

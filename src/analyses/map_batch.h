@@ -22,7 +22,7 @@ struct MapPreparation;
 inline constexpr size_t kMapLanes = 8;
 // Points a sweep worker takes at once: lanes that finish early refill from
 // this share, so a wider share idles fewer lanes behind a long point.
-inline constexpr size_t kMapBatchShare = 32;
+inline constexpr size_t kMapBatchShare = 64;
 
 // Whether the lanes step a map of the model P (the map's neuron A; B is its
 // threshold model): the squid-axon family ("Calmar") as a conductance-based

@@ -32,30 +32,30 @@ using Lane = std::array<double, L>;
 
 // The library's exp value by value: the lanes then equal the one-point path bit for bit.
 struct LibraryExp {
-  static void Apply(const Lane& x, Lane& e) {
+  [[gnu::always_inline]] static void Apply(const Lane& x, Lane& e) {
     for (size_t l = 0; l < L; ++l) e[l] = ExpClamp(x[l]);
   }
 };
 
 // Lanes l and l + 1 in a vector register, and back.
 static_assert(L % 2 == 0);
-Double2 Load2(const Lane& x, size_t l) {
+[[gnu::always_inline]] inline Double2 Load2(const Lane& x, size_t l) {
   Double2 v;
   std::memcpy(&v, &x[l], sizeof v);
   return v;
 }
-void Store2(Double2 v, Lane& x, size_t l) { std::memcpy(&x[l], &v, sizeof v); }
+[[gnu::always_inline]] inline void Store2(Double2 v, Lane& x, size_t l) { std::memcpy(&x[l], &v, sizeof v); }
 
 // The polynomial exponential two lanes at a time in the vector registers.
 struct VectorExp {
-  static void Apply(const Lane& x, Lane& e) {
+  [[gnu::always_inline]] static void Apply(const Lane& x, Lane& e) {
     for (size_t l = 0; l < L; l += 2) Store2(PolyExpClamp(Load2(x, l)), e, l);
   }
 };
 
 // A * Rate(x, k, a).
 template <class Exp>
-void RateLanes(double A, const Lane& x, double k, double a, Lane& out) {
+[[gnu::always_inline]] inline void RateLanes(double A, const Lane& x, double k, double a, Lane& out) {
   Lane r, e;
   for (size_t l = 0; l < L; ++l) r[l] = x[l] / k;
   Exp::Apply(r, e);
@@ -78,7 +78,7 @@ void RateLanes(double A, const Lane& x, double k, double a, Lane& out) {
 
 // A * InvExpA(x, k, a).
 template <class Exp>
-void InvExpALanes(double A, const Lane& x, double k, double a, Lane& out) {
+[[gnu::always_inline]] inline void InvExpALanes(double A, const Lane& x, double k, double a, Lane& out) {
   Lane r, e;
   for (size_t l = 0; l < L; ++l) r[l] = x[l] / k;
   Exp::Apply(r, e);
@@ -88,7 +88,7 @@ void InvExpALanes(double A, const Lane& x, double k, double a, Lane& out) {
 // Exponential-Euler update of gate g from its rates alpha and beta
 // (FromAlphaBeta, then Relax); inf receives the steady value.
 template <class Exp>
-void RelaxLanes(const Lane& alpha, const Lane& beta, double dt, Lane& g, Lane& inf) {
+[[gnu::always_inline]] inline void RelaxLanes(const Lane& alpha, const Lane& beta, double dt, Lane& g, Lane& inf) {
   Lane arg, e;
   for (size_t l = 0; l < L; ++l) {
     const double s = alpha[l] + beta[l];
@@ -131,7 +131,7 @@ struct CalmarSlots {
 
 // Gates of the resurgent Na (TCalmarNaR); returns its current.
 template <class Exp>
-void ZastekNaRLanes(const NeuronProperties& P, const Lane& x, double dt, CalmarLanes& s, Lane& I) {
+[[gnu::always_inline]] inline void ZastekNaRLanes(const NeuronProperties& P, const Lane& x, double dt, CalmarLanes& s, Lane& I) {
   Lane u, arg, am, bm, ah, bh, inf;
   for (size_t l = 0; l < L; ++l) u[l] = x[l] - P.Tr_NaR;
   for (size_t l = 0; l < L; ++l) arg[l] = P.a2NaR - u[l];
@@ -151,7 +151,7 @@ void ZastekNaRLanes(const NeuronProperties& P, const Lane& x, double dt, CalmarL
 
 // Gates of the Na channel (TCalmarNa); returns its current.
 template <class Exp>
-void CalmarNaLanes(const NeuronProperties& P, const Lane& x, double dt, CalmarLanes& s, Lane& I) {
+[[gnu::always_inline]] inline void CalmarNaLanes(const NeuronProperties& P, const Lane& x, double dt, CalmarLanes& s, Lane& I) {
   Lane u, um, arg, am, bm, ah, bh, mInf, hInf;
   for (size_t l = 0; l < L; ++l) {
     u[l] = x[l] - P.Vshift;
@@ -175,7 +175,7 @@ void CalmarNaLanes(const NeuronProperties& P, const Lane& x, double dt, CalmarLa
 
 // The squid delayed rectifier (TCalmarK); returns its current.
 template <class Exp>
-void CalmarKLanes(const NeuronProperties& P, const Lane& x, double dt, CalmarLanes& s, Lane& I) {
+[[gnu::always_inline]] inline void CalmarKLanes(const NeuronProperties& P, const Lane& x, double dt, CalmarLanes& s, Lane& I) {
   Lane u, arg, an, bn, inf;
   for (size_t l = 0; l < L; ++l) u[l] = x[l] - P.Vshift;
   for (size_t l = 0; l < L; ++l) arg[l] = P.a2K - u[l];
@@ -192,7 +192,7 @@ void CalmarKLanes(const NeuronProperties& P, const Lane& x, double dt, CalmarLan
 
 // The AHP gate (TAHP, forward Euler); returns its current.
 template <class Exp>
-void AHPLanes(const NeuronProperties& P, const Lane& x, double dt, CalmarLanes& s, Lane& I) {
+[[gnu::always_inline]] inline void AHPLanes(const NeuronProperties& P, const Lane& x, double dt, CalmarLanes& s, Lane& I) {
   Lane up, down, half, eUp, eDown, eHalf;
   for (size_t l = 0; l < L; ++l) {
     const double y = x[l] + 35;
@@ -217,7 +217,7 @@ void AHPLanes(const NeuronProperties& P, const Lane& x, double dt, CalmarLanes& 
 // neuron's order, the leak, the membrane's Euler step, the derivatives).
 // The empty slots add their +0.0 as they do there.
 template <class Exp>
-void CalmarStepLanes(const NeuronProperties& P, CalmarSlots slots, double h, const Lane& uu, const Lane& ss,
+[[gnu::always_inline]] inline void CalmarStepLanes(const NeuronProperties& P, CalmarSlots slots, double h, const Lane& uu, const Lane& ss,
                      CalmarLanes& s) {
   Lane x, dVdtOld, I, Ic;
   for (size_t l = 0; l < L; ++l) {
@@ -267,8 +267,11 @@ void CalmarStepLanes(const NeuronProperties& P, CalmarSlots slots, double h, con
   }
 }
 
-// One step of every lane's neuron with the exponential `exp`.
-void StepLanes(LaneExp exp, const NeuronProperties& P, CalmarSlots slots, double h, const Lane& uu, const Lane& ss,
+// One step of every lane's neuron with the exponential `exp`. Compiled
+// twice, for any x86-64 and for AVX2 (four lanes per register; chosen when
+// the processor has it), both without fused multiply-add, so that each
+// lane's operations and roundings are the one-point path's.
+__attribute__((target_clones("avx2", "default"))) void StepLanes(LaneExp exp, const NeuronProperties& P, CalmarSlots slots, double h, const Lane& uu, const Lane& ss,
                CalmarLanes& s) {
   if (exp == LaneExp::Library) {
     CalmarStepLanes<LibraryExp>(P, slots, h, uu, ss, s);

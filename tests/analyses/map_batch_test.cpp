@@ -73,6 +73,7 @@ TEST(MapBatch, LanesWriteTheOnePointFileWithAndWithoutNoise) {
     std::string NaR_type;
     int32_t maxSpikes;
     int threads;
+    double FixThr = 0;  // V; a fixed threshold makes the threshold model spike and hold its template
   };
   const Case cases[] = {
       {"no noise", MapNoise::None, 0, "", 2, 1},
@@ -81,6 +82,7 @@ TEST(MapBatch, LanesWriteTheOnePointFileWithAndWithoutNoise) {
       {"coloured current noise", MapNoise::Current, 0.002, "Zastek", 2, 1},
       {"white conductance noise", MapNoise::Conductances, 0, "", 2, 1},
       {"coloured conductance noise, no spike limit", MapNoise::Conductances, 0.002, "", 1000, 2},
+      {"a threshold model that spikes", MapNoise::Current, 0.002, "", 2, 1, 0.005},
   };
   TempDir dir;
   for (const Case& c : cases) {
@@ -88,6 +90,7 @@ TEST(MapBatch, LanesWriteTheOnePointFileWithAndWithoutNoise) {
     s->NP.NaR_type = c.NaR_type;
     if (!c.NaR_type.empty()) s->NP.gNaR = 0.5 * s->NP.gNa;
     ASSERT_TRUE(MapBatchCovers(s->NP)) << c.what;
+    s->NP.FixThr = c.FixThr;
     s->run.NoiseToSignal = 0.3;
     s->run.tau_Noise = c.tau_Noise;
     USMapSettings m = Grid6x6();

@@ -131,7 +131,8 @@ struct CalmarSlots {
 
 // Gates of the resurgent Na (TCalmarNaR); returns its current.
 template <class Exp>
-[[gnu::always_inline]] inline void ZastekNaRLanes(const NeuronProperties& P, const Lane& x, double dt, CalmarLanes& s, Lane& I) {
+[[gnu::always_inline]] inline void ZastekNaRLanes(const NeuronProperties& P, const Lane& x, double dt, CalmarLanes& s,
+                                                  Lane& I) {
   Lane u, arg, am, bm, ah, bh, inf;
   for (size_t l = 0; l < L; ++l) u[l] = x[l] - P.Tr_NaR;
   for (size_t l = 0; l < L; ++l) arg[l] = P.a2NaR - u[l];
@@ -151,7 +152,8 @@ template <class Exp>
 
 // Gates of the Na channel (TCalmarNa); returns its current.
 template <class Exp>
-[[gnu::always_inline]] inline void CalmarNaLanes(const NeuronProperties& P, const Lane& x, double dt, CalmarLanes& s, Lane& I) {
+[[gnu::always_inline]] inline void CalmarNaLanes(const NeuronProperties& P, const Lane& x, double dt, CalmarLanes& s,
+                                                 Lane& I) {
   Lane u, um, arg, am, bm, ah, bh, mInf, hInf;
   for (size_t l = 0; l < L; ++l) {
     u[l] = x[l] - P.Vshift;
@@ -175,7 +177,8 @@ template <class Exp>
 
 // The squid delayed rectifier (TCalmarK); returns its current.
 template <class Exp>
-[[gnu::always_inline]] inline void CalmarKLanes(const NeuronProperties& P, const Lane& x, double dt, CalmarLanes& s, Lane& I) {
+[[gnu::always_inline]] inline void CalmarKLanes(const NeuronProperties& P, const Lane& x, double dt, CalmarLanes& s,
+                                                Lane& I) {
   Lane u, arg, an, bn, inf;
   for (size_t l = 0; l < L; ++l) u[l] = x[l] - P.Vshift;
   for (size_t l = 0; l < L; ++l) arg[l] = P.a2K - u[l];
@@ -192,7 +195,8 @@ template <class Exp>
 
 // The AHP gate (TAHP, forward Euler); returns its current.
 template <class Exp>
-[[gnu::always_inline]] inline void AHPLanes(const NeuronProperties& P, const Lane& x, double dt, CalmarLanes& s, Lane& I) {
+[[gnu::always_inline]] inline void AHPLanes(const NeuronProperties& P, const Lane& x, double dt, CalmarLanes& s,
+                                            Lane& I) {
   Lane up, down, half, eUp, eDown, eHalf;
   for (size_t l = 0; l < L; ++l) {
     const double y = x[l] + 35;
@@ -217,8 +221,8 @@ template <class Exp>
 // neuron's order, the leak, the membrane's Euler step, the derivatives).
 // The empty slots add their +0.0 as they do there.
 template <class Exp>
-[[gnu::always_inline]] inline void CalmarStepLanes(const NeuronProperties& P, CalmarSlots slots, double h, const Lane& uu, const Lane& ss,
-                     CalmarLanes& s) {
+[[gnu::always_inline]] inline void CalmarStepLanes(const NeuronProperties& P, CalmarSlots slots, double h,
+                                                   const Lane& uu, const Lane& ss, CalmarLanes& s) {
   Lane x, dVdtOld, I, Ic;
   for (size_t l = 0; l < L; ++l) {
     s.Vold[l] = s.V[l];
@@ -271,8 +275,9 @@ template <class Exp>
 // twice, for any x86-64 and for AVX2 (four lanes per register; chosen when
 // the processor has it), both without fused multiply-add, so that each
 // lane's operations and roundings are the one-point path's.
-__attribute__((target_clones("avx2", "default"))) void StepLanes(LaneExp exp, const NeuronProperties& P, CalmarSlots slots, double h, const Lane& uu, const Lane& ss,
-               CalmarLanes& s) {
+__attribute__((target_clones("avx2", "default"))) void StepLanes(LaneExp exp, const NeuronProperties& P,
+                                                                 CalmarSlots slots, double h, const Lane& uu,
+                                                                 const Lane& ss, CalmarLanes& s) {
   if (exp == LaneExp::Library) {
     CalmarStepLanes<LibraryExp>(P, slots, h, uu, ss, s);
   } else {

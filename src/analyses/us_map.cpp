@@ -30,7 +30,8 @@ class MapTask final : public SweepTask {
   using Consumer = std::function<void(size_t k, const USMapRow&)>;
   // batched: stepped side by side with the exponential laneExp.
   MapTask(const MapPreparation& p, size_t first, size_t end, bool batched, LaneExp laneExp, Consumer consume)
-      : p_(p), first_(first), rows_(end - first), batched_(batched), laneExp_(laneExp), consume_(std::move(consume)) {}
+      : p_(p), first_(first), rows_(end - first), batched_(batched), laneExp_(laneExp),
+        consume_(std::move(consume)) {}
 
   size_t Points() const override { return rows_.size(); }
   uint64_t Seed() const override { return p_.seed; }
@@ -244,7 +245,9 @@ USMap RunUSMap(Session& s, const USMapSettings& m, const USMapOptions& o, std::s
   RunObserver& observer = s.observer();
   const bool draw = m.show;
   map.rows.reserve(map.planned);
-  MapTask task(prep, map.first, end, o.batched && MapBatchCovers(prep.model.NP), o.laneExp, [&](size_t k, const USMapRow& row) {
+  // Models the lanes do not cover run point by point.
+  const bool batched = o.batched && MapBatchCovers(prep.model.NP);
+  MapTask task(prep, map.first, end, batched, o.laneExp, [&](size_t k, const USMapRow& row) {
     out.Text(MapLine(row)).EndLine();
     map.rows.push_back(row);
     map.steps += static_cast<uint64_t>(row.steps);

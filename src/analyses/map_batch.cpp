@@ -332,7 +332,10 @@ MapBatchRunner::MapBatchRunner(const MapPreparation& p, LaneExp exp)
   z.PB = b->P;
   z.restA = a->S;
   z.restB = b->S;
-  z.slotsA = {true, p.model.NP.NaR_type == "Zastek"};
+  // A resurgent Na of conductance 0 adds a zero current whatever its gates,
+  // and the map reads none of them: it is not stepped (as a run leaves
+  // unread channels, TCondBasedNrn::LeaveUnread).
+  z.slotsA = {true, p.model.NP.NaR_type == "Zastek" && z.PA.gNaR != 0};
   z.slotsB = {false, false};
   for (size_t l = 0; l < L; ++l) {
     z.a.Set(l, z.restA);

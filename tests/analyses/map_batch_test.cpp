@@ -71,24 +71,25 @@ TEST(MapBatch, LanesWriteTheOnePointFileWithAndWithoutNoise) {
     MapNoise noise;
     double tau_Noise;  // s; 0 = white
     std::string NaR_type;
+    double gNaR;  // times gNa
     int32_t maxSpikes;
     int threads;
     double FixThr = 0;  // V; a fixed threshold makes the threshold model spike and hold its template
   };
   const Case cases[] = {
-      {"no noise", MapNoise::None, 0, "", 2, 1},
-      {"no noise, resurgent Na, no spike limit", MapNoise::None, 0, "Zastek", 1000, 2},
-      {"white current noise", MapNoise::Current, 0, "", 2, 2},
-      {"coloured current noise", MapNoise::Current, 0.002, "Zastek", 2, 1},
-      {"white conductance noise", MapNoise::Conductances, 0, "", 2, 1},
-      {"coloured conductance noise, no spike limit", MapNoise::Conductances, 0.002, "", 1000, 2},
-      {"a threshold model that spikes", MapNoise::Current, 0.002, "", 2, 1, 0.005},
+      {"no noise", MapNoise::None, 0, "", 0, 2, 1},
+      {"no noise, resurgent Na, no spike limit", MapNoise::None, 0, "Zastek", 0.5, 1000, 2},
+      {"white current noise, a resurgent Na of conductance 0", MapNoise::Current, 0, "Zastek", 0, 2, 2},
+      {"coloured current noise", MapNoise::Current, 0.002, "Zastek", 0.5, 2, 1},
+      {"white conductance noise", MapNoise::Conductances, 0, "", 0, 2, 1},
+      {"coloured conductance noise, no spike limit", MapNoise::Conductances, 0.002, "", 0, 1000, 2},
+      {"a threshold model that spikes", MapNoise::Current, 0.002, "", 0, 2, 1, 0.005},
   };
   TempDir dir;
   for (const Case& c : cases) {
     auto s = CalmarSession(dir);
     s->NP.NaR_type = c.NaR_type;
-    if (!c.NaR_type.empty()) s->NP.gNaR = 0.5 * s->NP.gNa;
+    s->NP.gNaR = c.gNaR * s->NP.gNa;
     ASSERT_TRUE(MapBatchCovers(s->NP)) << c.what;
     s->NP.FixThr = c.FixThr;
     s->run.NoiseToSignal = 0.3;

@@ -4,7 +4,7 @@
 // is a polynomial, and 2^k goes into the exponent bits. Clamped as ExpClamp:
 // 0 below -20 and e^20 above 20, so k stays within +-29 and no overflow or
 // subnormal needs handling; a NaN stays NaN. It differs from the library's
-// exp by at most one unit in the last place (the tests check it over the
+// exp by at most two units in the last place (the tests check it over the
 // arguments the gates see).
 #pragma once
 

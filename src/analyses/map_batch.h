@@ -1,8 +1,10 @@
 // Map points stepped side by side: a structure of arrays holds neuron A (the
 // full model) and neuron B (its threshold model) of several points, one
 // point per lane, and every step advances all lanes with the same operations
-// in the same order as the object neurons advance one point, so that each
-// lane's numbers equal the one-point path's. The control of a point (its
+// in the same order as the object neurons advance one point: with the
+// library's exp each lane's numbers equal the one-point path's bit for bit,
+// with the polynomial one (LaneExp) they differ in the last bits of the
+// exponentials only. The control of a point (its
 // noise stream, spike measurement and end) stays per lane; a lane whose point
 // has ended takes the next point of the runner's share.
 #pragma once

@@ -271,13 +271,15 @@ template <class Exp>
   }
 }
 
-// One step of every lane's neuron with the exponential `exp`. Compiled
-// twice, for any x86-64 and for AVX2 (four lanes per register; chosen when
+// One step of every lane's neuron with the exponential `exp`. On x86-64
+// compiled twice, for any x86-64 and for AVX2 (four lanes per register; chosen when
 // the processor has it), both without fused multiply-add, so that each
 // lane's operations and roundings are the one-point path's.
-__attribute__((target_clones("avx2", "default"))) void StepLanes(LaneExp exp, const NeuronProperties& P,
-                                                                 CalmarSlots slots, double h, const Lane& uu,
-                                                                 const Lane& ss, CalmarLanes& s) {
+#if defined(__x86_64__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+void StepLanes(LaneExp exp, const NeuronProperties& P, CalmarSlots slots, double h, const Lane& uu, const Lane& ss,
+               CalmarLanes& s) {
   if (exp == LaneExp::Library) {
     CalmarStepLanes<LibraryExp>(P, slots, h, uu, ss, s);
   } else {

@@ -47,6 +47,21 @@ enum class PointState : unsigned char { Waiting, Done, Stopped };
 
 uint64_t PointSeed(uint64_t seed, uint64_t index) { return SplitMix64(SplitMix64(seed) ^ index); }
 
+bool SweepWorker::RunPoints(size_t first, size_t count, uint64_t sweepSeed) {
+  for (size_t i = first; i < first + count; ++i)
+    if (!RunPoint(i, PointSeed(sweepSeed, i))) return false;
+  return true;
+}
+
+namespace {
+
+// Points a worker takes at its next turn: its batch, within the sweep.
+size_t ShareOf(const SweepWorker& worker, size_t next, size_t n) {
+  return std::min(std::max<size_t>(worker.Batch(), 1), n - next);
+}
+
+}  // namespace
+
 int SweepThreads(int requested) {
   if (requested >= 1) return requested;
   const unsigned cores = std::thread::hardware_concurrency();
@@ -64,11 +79,19 @@ size_t SerialExecutor::Run(SweepTask& task, RunObserver& observer) {
   if (n == 0) return 0;
   std::unique_ptr<SweepWorker> worker = task.NewWorker(observer);
   size_t consumed = 0;
-  for (size_t i = 0; i < n; ++i) {
-    if (observer.StopRequested() || !worker->RunPoint(i, PointSeed(task.Seed(), i))) break;
-    task.Consume(i);
-    ++consumed;
-    ReportProgress(observer, task, consumed, n);
+  while (consumed < n) {
+    if (observer.StopRequested()) break;
+    const size_t count = ShareOf(*worker, consumed, n);
+    if (!worker->RunPoints(consumed, count, task.Seed())) break;
+    // A stop asked for while a batch's results are consumed ends the sweep
+    // at that point, as it does between single points.
+    const size_t first = consumed;
+    for (size_t i = first; i < first + count; ++i) {
+      if (i > first && observer.StopRequested()) return consumed;
+      task.Consume(i);
+      ++consumed;
+      ReportProgress(observer, task, consumed, n);
+    }
   }
   return consumed;
 }
@@ -98,17 +121,21 @@ size_t ThreadExecutor::Run(SweepTask& task, RunObserver& observer) {
   auto work = [&] {
     try {
       std::unique_ptr<SweepWorker> worker = task.NewWorker(trialObserver);
+      // A worker that takes points in batches may run a batch further ahead.
+      const size_t window = ahead + nThreads * (std::max<size_t>(worker->Batch(), 1) - 1);
       for (;;) {
-        size_t i;
+        size_t i, count;
         {
           std::unique_lock lock(mutex);
-          progressed.wait(lock, [&] { return stop || next >= n || next < consumed + ahead; });
+          progressed.wait(lock, [&] { return stop || next >= n || next < consumed + window; });
           if (stop || next >= n) return;
-          i = next++;
+          i = next;
+          count = ShareOf(*worker, next, n);
+          next += count;
         }
-        const bool done = worker->RunPoint(i, PointSeed(task.Seed(), i));
+        const bool done = worker->RunPoints(i, count, task.Seed());
         std::lock_guard lock(mutex);
-        state[i] = done ? PointState::Done : PointState::Stopped;
+        for (size_t j = i; j < i + count; ++j) state[j] = done ? PointState::Done : PointState::Stopped;
         if (!done) stop = true;
         progressed.notify_all();
       }

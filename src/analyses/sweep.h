@@ -41,6 +41,14 @@ class SweepWorker {
   // early because a stop was requested (its result is then not consumed).
   // May throw the project's Error; the sweep then ends with that error.
   virtual bool RunPoint(size_t i, uint64_t pointSeed) = 0;
+  // How many consecutive points the worker takes at once: a worker that
+  // steps several trials side by side (in the lanes of the vector unit) asks
+  // for more than one.
+  virtual size_t Batch() const { return 1; }
+  // Runs points first to first + count - 1 (count <= Batch()) and keeps
+  // their results; false when a stop ended them early (none of them is then
+  // consumed). By default one RunPoint after the other.
+  virtual bool RunPoints(size_t first, size_t count, uint64_t sweepSeed);
 };
 
 class SweepTask {

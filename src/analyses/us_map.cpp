@@ -7,180 +7,31 @@
 #include <optional>
 #include <utility>
 
+#include "analyses/map_batch.h"
+#include "analyses/map_point.h"
 #include "analyses/sweep.h"
 #include "core/error.h"
 #include "core/number_text.h"
 #include "core/numeric.h"
-#include "core/run_context.h"
-#include "core/session_run.h"
-#include "engine/object/factory.h"
-#include "engine/object/neuron.h"
-#include "engine/procedural/noisy_current.h"
-#include "engine/procedural/prepare_run.h"
 #include "io/column_file.h"
 #include "io/text_file.h"
-#include "runs/measure_spikes.h"
 #include "runs/synaptic_input.h"
 
 namespace hhlab {
 
 namespace {
 
-// A point that has not fired by then is below threshold (s).
-constexpr double kSilentAfter = 0.1;
-// Bounds of a sound membrane potential (V); outside, the point has run away.
-constexpr double kVmax = 0.1, kVmin = -0.15;
-// Intervals shorter than this give no frequency (s).
-constexpr double kShortestISI = 1e-6;
-// Below this rate a point counts as silent and its spike measures are void (Hz).
-constexpr double kSilentRate = 5;
-// Shift that keeps the threshold model below its threshold (V): it then
-// follows the membrane without spiking, and its voltage at A's spikes is the
-// depolarisation that a threshold neuron would have needed.
-constexpr double kThresholdModelShift = 0.1;
-
 constexpr std::string_view kSliceTag = "# hhlab map slice ";
 
 bool Finite(double x) { return std::isfinite(x); }
 
-// Everything a map point reads, made once per map on a copy of the session.
-struct MapPreparation {
-  USMapSettings m;
-  Model model;                // neuron A, the full model
-  NeuronProperties thrP;      // neuron B, its threshold model
-  Protocol protocol;
-  std::shared_ptr<const Inputs> inputs;
-  NeuronRun rest;             // the state every point starts from
-  NoiseSettings noise;
-  uint64_t seed = 0;
-};
-
-MapPreparation PrepareMap(const Session& s, const USMapSettings& m) {
-  CheckMapSettings(m);
-  Session w(s);
-  w.SetObserver(nullptr);
-  w.run.Iind = 0;
-  w.run.uu = 0;
-  w.run.ss = 0;
-  w.run.tt = m.tt;
-  w.SetTEnd(m.t_end_ms / 1000);
-  if (w.run.NSteps < 1)
-    throw InputError("t_end = " + FormatRoundTrip(m.t_end_ms) + " ms with dt = " + FormatRoundTrip(w.run.dt) +
-                     " s gives no step");
-  PrepareRun(w);
-  MapPreparation p;
-  p.m = m;
-  p.model = ModelOf(w);
-  p.thrP = w.NP;
-  p.thrP.ThrModel = 1;
-  p.thrP.ThrShift = kThresholdModelShift;
-  LoadNeuronTables(w, p.thrP);
-  p.protocol = ProtocolOf(w);
-  p.inputs = w.SharedInputs();
-  p.rest = RunOf(w);
-  // Every point starts with cleared spike registers; only the measurement's
-  // voltage levels are settings.
-  const Measurement levels = p.rest.meas;
-  p.rest.meas = Measurement{};
-  p.rest.meas.SpikeLevel = levels.SpikeLevel;
-  p.rest.meas.VavLimit = levels.VavLimit;
-  p.rest.meas.PSCLevel = levels.PSCLevel;
-  p.rest.meas.WidthLevel = levels.WidthLevel;
-  p.rest.iStep = 0;
-  p.rest.t = 0;
-  p.rest.du_Reset = 0;
-  p.noise = {p.protocol.dt, p.protocol.NoiseToSignal, p.protocol.tau_Noise};
-  p.seed = s.settings.seed;
-  return p;
-}
-
-// Runs map points one at a time on its own run record, to which its
-// neurons are bound.
-class MapPointRunner {
- public:
-  explicit MapPointRunner(const MapPreparation& p) : p_(p), run_(p.rest), c_(p.model, p.protocol, *p.inputs, run_) {}
-
-  // Point k with its own random stream; false when the observer stopped it.
-  bool Run(size_t k, RunObserver& observer, USMapRow& row) {
-    const USMapSettings& m = p_.m;
-    const NeuronProperties& P = p_.model.NP;
-    const double VK = P.VK;
-    run_ = p_.rest;
-    run_.random.Seed(PointSeed(p_.seed, k));
-    const NeuronBinding bindA{&run_.t, &run_.dt, &run_.meas.ISI, &p_.inputs->thr, nullptr};
-    // B's spikes (none below its shifted threshold) must not touch A's interval.
-    const NeuronBinding bindB{&run_.t, &run_.dt, &thresholdISI_, &p_.inputs->thr, nullptr};
-    std::unique_ptr<TNeuron> a = CreateNrn(P, bindA);
-    std::unique_ptr<TNeuron> b = CreateNrn(p_.thrP, bindB);
-    a->Init();
-    b->Init();
-
-    const MapInput in = MapInputOf(m, VK, k);
-    double uu = in.uu, ss = in.ss;
-    ConductanceNoise g = ConductanceNoiseAt(uu, ss, VK);
-    const bool noisy = m.noise != MapNoise::None;
-    Measurement& meas = run_.meas;
-    int32_t phase = kPhaseIdle;
-    const int32_t N = p_.protocol.NSteps;
-    do {
-      ++run_.iStep;
-      run_.t = run_.iStep * run_.dt;
-      if (m.noise == MapNoise::Current) {
-        NoisyCurrent(c_, uu, in.uu, in.uu);  // amplitude NoiseToSignal times the mean
-      } else if (m.noise == MapNoise::Conductances) {
-        NoisyConductances(p_.noise, run_.random, g);
-        const UsPair us = ToCurrents(g.gE, g.gI, 0, 0, VK);
-        uu = us.u;
-        ss = us.s;
-      }
-      // Only the synaptic input: no injected current, clamp or quadratic term.
-      a->Step(uu, ss, 0, 0, 0, 0, 0);
-      b->Step(uu, ss, 0, 0, 0, 0, 0);
-      run_.NV = a->S;
-      run_.proc.ThrState.V = b->S.V;
-      MeasureSpikes(P, run_, a->S, phase);
-      // Without noise the register holds the last interval's rate; the
-      // running mean would keep scaling it down after the last spike.
-      if (phase == kPhaseSpike && !noisy) meas.Freq = RecipAbove(meas.ISI, kShortestISI);
-      const double V = a->S.V;
-      if (!(V <= kVmax && V >= kVmin) || (meas.nSpikes == 0 && run_.t > kSilentAfter)) {
-        meas.Freq = 0;
-        break;
-      }
-      if (!observer.Poll()) return false;
-    } while (run_.iStep < N && !(meas.nSpikes >= m.maxSpikes && phase == kPhaseWidthDone));
-
-    row = USMapRow{};
-    row.uu = in.uu;
-    row.ss = in.ss;
-    row.gE = in.gE;
-    row.gI = in.gI;
-    row.Freq = meas.Freq;
-    row.WidthAP = meas.WidthAP;
-    row.VTatSpike = meas.VTatSpike;
-    row.steps = run_.iStep;
-    if (meas.Freq >= kSilentRate) {
-      row.Vpeak = meas.Vpeak;
-      row.VfiltAtSpike = meas.VfiltAtSpike;
-      row.VavLast = meas.VavLast;
-      row.avPSCLast = meas.avPSCLast;
-      row.VminLast = meas.VminLast;
-    }
-    return true;
-  }
-
- private:
-  const MapPreparation& p_;
-  NeuronRun run_;
-  RunContext c_;
-  double thresholdISI_ = 0;
-};
-
 class MapTask final : public SweepTask {
  public:
   using Consumer = std::function<void(size_t k, const USMapRow&)>;
-  MapTask(const MapPreparation& p, size_t first, size_t end, Consumer consume)
-      : p_(p), first_(first), rows_(end - first), consume_(std::move(consume)) {}
+  // batched: stepped side by side with the exponential laneExp.
+  MapTask(const MapPreparation& p, size_t first, size_t end, bool batched, LaneExp laneExp, Consumer consume)
+      : p_(p), first_(first), rows_(end - first), batched_(batched), laneExp_(laneExp),
+        consume_(std::move(consume)) {}
 
   size_t Points() const override { return rows_.size(); }
   uint64_t Seed() const override { return p_.seed; }
@@ -193,22 +44,32 @@ class MapTask final : public SweepTask {
  private:
   class Worker final : public SweepWorker {
    public:
-    Worker(MapTask& task, RunObserver& observer) : task_(task), observer_(observer), runner_(task.p_) {}
+    Worker(MapTask& task, RunObserver& observer) : task_(task), observer_(observer), runner_(task.p_) {
+      if (task.batched_) lanes_ = std::make_unique<MapBatchRunner>(task.p_, task.laneExp_);
+    }
     // The stream comes from the grid index, not the slice's: a slice's
     // points equal the whole map's.
     bool RunPoint(size_t i, uint64_t) override {
       return runner_.Run(task_.first_ + i, observer_, task_.rows_[i]);
+    }
+    size_t Batch() const override { return lanes_ ? kMapBatchShare : 1; }
+    bool RunPoints(size_t first, size_t count, uint64_t sweepSeed) override {
+      if (!lanes_) return SweepWorker::RunPoints(first, count, sweepSeed);
+      return lanes_->Run(task_.first_ + first, count, observer_, &task_.rows_[first]);
     }
 
    private:
     MapTask& task_;
     RunObserver& observer_;
     MapPointRunner runner_;
+    std::unique_ptr<MapBatchRunner> lanes_;
   };
 
   const MapPreparation& p_;
   size_t first_;
   std::vector<USMapRow> rows_;  // each written by the one worker that runs its point
+  bool batched_;
+  LaneExp laneExp_;
   Consumer consume_;
 };
 
@@ -402,7 +263,9 @@ USMap RunUSMap(Session& s, const USMapSettings& m, const USMapOptions& o, std::s
   RunObserver& observer = s.observer();
   const bool draw = m.show;
   map.rows.reserve(map.planned);
-  MapTask task(prep, map.first, end, [&](size_t k, const USMapRow& row) {
+  // Models the lanes do not cover run point by point.
+  const bool batched = o.batched && MapBatchCovers(prep.model.NP);
+  MapTask task(prep, map.first, end, batched, o.laneExp, [&](size_t k, const USMapRow& row) {
     out.Text(MapLine(row)).EndLine();
     map.rows.push_back(row);
     map.steps += static_cast<uint64_t>(row.steps);

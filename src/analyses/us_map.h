@@ -131,9 +131,19 @@ struct MapSlice {
   size_t end = std::numeric_limits<size_t>::max();  // clipped to the grid
 };
 
+// The exponential of the rate functions when points are stepped side by
+// side: a polynomial in the vector registers (within 2 units in the last
+// place of the library's exp), or the library's exp value by value, slower,
+// with which every number equals the one-point path's bit for bit.
+enum class LaneExp { Vector, Library };
+
 struct USMapOptions {
   int threads = 0;  // 0: every core; 1: serially on the calling thread
   MapSlice slice;
+  // Step several points side by side where the model allows it (the same
+  // file either way); false runs every point on its own.
+  bool batched = true;
+  LaneExp laneExp = LaneExp::Vector;
 };
 
 struct USMap {

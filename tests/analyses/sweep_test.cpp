@@ -12,6 +12,7 @@
 #include <set>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "analyses/sweep.h"
@@ -47,6 +48,9 @@ class StreamTask : public SweepTask {
   std::atomic<int> workers{0};
   std::atomic<int> running{0}, mostRunning{0};
   std::atomic<size_t> completed{0};
+  size_t batch = 1;  // points a worker takes at once
+  std::mutex sharesMutex;
+  std::vector<std::pair<size_t, size_t>> shares;  // (first, count) of every RunPoints
   size_t slowPoint = SIZE_MAX, failingPoint = SIZE_MAX;
   size_t pollingPoint = SIZE_MAX;       // polls its observer until told to stop (10 s at most)
   std::atomic<bool> pollingRanOut{false};
@@ -56,6 +60,14 @@ class StreamTask : public SweepTask {
   class Worker : public SweepWorker {
    public:
     Worker(StreamTask& t, RunObserver& observer) : t_(t), observer_(observer) {}
+    size_t Batch() const override { return t_.batch; }
+    bool RunPoints(size_t first, size_t count, uint64_t sweepSeed) override {
+      {
+        std::lock_guard lock(t_.sharesMutex);
+        t_.shares.emplace_back(first, count);
+      }
+      return SweepWorker::RunPoints(first, count, sweepSeed);
+    }
     bool RunPoint(size_t i, uint64_t seed) override {
       if (i == t_.pollingPoint) {
         for (int k = 0; k < 10000; ++k) {
@@ -136,6 +148,36 @@ TEST(SweepExecutor, SameResultsInPointOrderOnAnyNumberOfThreads) {
     EXPECT_TRUE(std::is_sorted(obs.fractions.begin(), obs.fractions.end()));
     EXPECT_DOUBLE_EQ(obs.fractions.back(), 1.0);
   }
+}
+
+TEST(SweepExecutor, BatchedWorkersTakeConsecutiveSharesAndKeepPointOrderAndStreams) {
+  StreamTask serial(37);
+  StopAfter observer(SIZE_MAX);
+  ASSERT_EQ(SerialExecutor().Run(serial, observer), 37u);
+  for (int threads : {1, 2, 3}) {
+    StreamTask task(37);
+    task.batch = 5;
+    task.slowPoint = 3;
+    StopAfter obs(SIZE_MAX);
+    EXPECT_EQ(MakeSweepExecutor(threads)->Run(task, obs), 37u) << threads;
+    EXPECT_EQ(task.order, serial.order) << threads;
+    EXPECT_EQ(task.consumedValues, serial.consumedValues) << threads;
+    ASSERT_EQ(obs.fractions.size(), 37u) << "progress after every point, not every share";
+    // The shares tile the sweep: 5 points each, the last one what remains.
+    std::sort(task.shares.begin(), task.shares.end());
+    size_t next = 0;
+    for (const auto& [first, count] : task.shares) {
+      EXPECT_EQ(first, next) << threads;
+      EXPECT_EQ(count, std::min<size_t>(5, 37 - first)) << threads;
+      next = first + count;
+    }
+    EXPECT_EQ(next, 37u) << threads;
+  }
+  // A stop asked for in the middle of a share's results ends the sweep there.
+  StreamTask task(37);
+  task.batch = 5;
+  StopAfter stop(7);
+  EXPECT_EQ(SerialExecutor().Run(task, stop), 7u);
 }
 
 TEST(SweepExecutor, WorkersStayOnlyAFewPointsAheadOfTheConsumer) {

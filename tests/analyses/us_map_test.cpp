@@ -116,7 +116,9 @@ TEST(USMap, APointDependsOnlyOnItsIndexNotOnThePointsBeforeIt) {
   for (MapNoise noise : {MapNoise::None, MapNoise::Current, MapNoise::Conductances}) {
     USMapSettings m = SmallMap(3, 2);
     m.noise = noise;
-    const USMap map = RunUSMap(*s, m, On(1));
+    USMapOptions o = On(1);
+    o.laneExp = LaneExp::Library;  // points stepped side by side equal them bit for bit
+    const USMap map = RunUSMap(*s, m, o);
     for (size_t k : {size_t{3}, size_t{6}, size_t{11}})
       EXPECT_EQ(RunUSMapPoint(*s, m, k), map.rows[k]) << "noise " << static_cast<int>(noise) << ", point " << k;
   }

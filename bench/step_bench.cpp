@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 #include <unistd.h>
 
 #include "core/session_run.h"
@@ -107,6 +108,14 @@ void BM_ObjectStep(benchmark::State& state, std::string family, std::string orde
   }
 }
 
+// One fused step, kept out of line as the engine's Step is behind its virtual
+// call: the loops below pay one call per step on either side, and callgrind
+// counts each side's instructions per step by function (step_instructions.sh).
+template <class Fused, Compartments order>
+[[gnu::noinline]] void FusedStep(Fused& f, double Iinj) {
+  f.template Step<order>(Iinj);
+}
+
 // A fused loop of the family seeded with the engine neuron's record and
 // resting state, restarted from rest as BM_ObjectStep restarts.
 template <class Fused, Compartments order>
@@ -120,7 +129,7 @@ void TimeFused(benchmark::State& state, Fused f, double Iinj) {
       i = 0;
       state.ResumeTiming();
     }
-    f.template Step<order>(Iinj);
+    FusedStep<Fused, order>(f, Iinj);
     benchmark::DoNotOptimize(f.S.V);
   }
 }
@@ -169,6 +178,23 @@ int main(int argc, char** argv) {
   TableDir() = dir.string();
   WriteThresholdTable(TableDir());
 
+  // --steps=N: every benchmark runs exactly N steps, so that an engine step
+  // and its fused loop walk the same trajectory (step_instructions.sh).
+  long steps = 0;
+  int kept = 1;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg.rfind("--steps=", 0) == 0)
+      steps = std::stol(arg.substr(8));
+    else
+      argv[kept++] = argv[i];
+  }
+  argc = kept;
+  std::vector<benchmark::internal::Benchmark*> registered;
+  const auto add = [&](const std::string& name, auto&&... args) {
+    registered.push_back(benchmark::RegisterBenchmark(name.c_str(), args...));
+  };
+
   CheckFusedMatchesEngine();
   const char* const families[] = {"Calmar", "Destexhe", "Migliore", "Cummins", "Chow", "Lyle", "Passive"};
   for (const char* order : {"1-point", "2-points"}) {
@@ -176,30 +202,27 @@ int main(int argc, char** argv) {
       // Engine and yardstick side by side, so that both see the same load.
       const std::string tail = std::string(family) + "/" + order;
       if (std::string(order) == "1-point")
-        benchmark::RegisterBenchmark(("fused/" + tail).c_str(), BM_Fused<Compartments::OnePoint>, std::string(family));
+        add("fused/" + tail, BM_Fused<Compartments::OnePoint>, std::string(family));
       else
-        benchmark::RegisterBenchmark(("fused/" + tail).c_str(), BM_Fused<Compartments::TwoPoints>, std::string(family));
-      benchmark::RegisterBenchmark(("object/" + tail).c_str(), BM_ObjectStep, std::string(family), std::string(order),
-                                   Kind::CondBased, DriveOf(family));
+        add("fused/" + tail, BM_Fused<Compartments::TwoPoints>, std::string(family));
+      add("object/" + tail, BM_ObjectStep, std::string(family), std::string(order), Kind::CondBased,
+          DriveOf(family));
     }
     // The threshold and LIF neurons with the Lyle threshold table.
-    benchmark::RegisterBenchmark((std::string("object/threshold-Lyle/") + order).c_str(), BM_ObjectStep,
-                                 std::string("Lyle"), std::string(order), Kind::Threshold, 0.002);
+    add(std::string("object/threshold-Lyle/") + order, BM_ObjectStep, std::string("Lyle"), std::string(order),
+        Kind::Threshold, 0.002);
   }
-  benchmark::RegisterBenchmark("object/LIF-Lyle", BM_ObjectStep, std::string("Lyle"), std::string("1-point"),
-                               Kind::LIF, 0.005);
+  add("object/LIF-Lyle", BM_ObjectStep, std::string("Lyle"), std::string("1-point"), Kind::LIF, 0.005);
+  if (steps > 0)
+    for (benchmark::internal::Benchmark* b : registered) b->Iterations(steps);
   benchmark::Initialize(&argc, argv);
   bench::TimingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  // With --benchmark_repetitions the median of the repetitions.
+  // The median of the repetitions where --benchmark_repetitions asked for them.
   std::map<std::string, double> ns;
-  for (const auto& [name, t] : reporter.times()) {
-    const std::string median = "_median";
-    if (name.size() > median.size() && name.compare(name.size() - median.size(), median.size(), median) == 0)
-      ns[name.substr(0, name.size() - median.size())] = t;
-    else
-      ns.emplace(name, t);
-  }
+  for (const auto& [name, t] : reporter.times())
+    if (name.find('_') == std::string::npos)
+      ns[name.substr(0, name.find("/iterations:"))] = reporter.Time(name).value_or(t);
   std::printf("\nEach family's step against its own fused loop (same run):\n");
   for (const char* order : {"1-point", "2-points"}) {
     for (const char* family : families) {
@@ -214,7 +237,7 @@ int main(int argc, char** argv) {
   if (fused != ns.end() && fused->second > 0) {
     std::printf("\nRatio to the fused Calmar loop (same run):\n");
     for (const auto& [name, t] : ns)
-      if (name.rfind("object/", 0) == 0 && name.find('_') == std::string::npos) std::printf("  %-32s %6.2f\n", name.c_str(), t / fused->second);
+      if (name.rfind("object/", 0) == 0) std::printf("  %-32s %6.2f\n", name.c_str(), t / fused->second);
   }
   benchmark::Shutdown();
   std::filesystem::remove_all(dir);

@@ -18,9 +18,11 @@ class TimingReporter : public benchmark::ConsoleReporter {
       if (r.iterations > 0) times_[r.benchmark_name()] = r.GetAdjustedRealTime();
     ConsoleReporter::ReportRuns(runs);
   }
-  // Time per iteration of a benchmark, in its reporting unit.
+  // Time per iteration of a benchmark, in its reporting unit; with
+  // --benchmark_repetitions the median of the repetitions.
   std::optional<double> Time(const std::string& name) const {
-    const auto it = times_.find(name);
+    auto it = times_.find(name + "_median");
+    if (it == times_.end()) it = times_.find(name);
     if (it == times_.end()) return std::nullopt;
     return it->second;
   }

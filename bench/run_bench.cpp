@@ -124,7 +124,7 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("RunClamp/Calmar/1e6 steps", BM_RunClampLong)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("fused Na-K-leak/Calmar/1e6 steps", BM_FusedNaKLong)->Unit(benchmark::kMillisecond);
   benchmark::Initialize(&argc, argv);
-  bench::TimingReporter reporter;
+  bench::TimingReporter reporter(/*cpuTime=*/true);
   benchmark::RunSpecifiedBenchmarks(&reporter);
   // ms per 1 s run of 20000 steps -> ns per step.
   const auto perStep = [&](const char* name) { return reporter.Time(name).value_or(0) * 1e6 / 20000; };

@@ -216,7 +216,7 @@ int main(int argc, char** argv) {
   if (steps > 0)
     for (benchmark::internal::Benchmark* b : registered) b->Iterations(steps);
   benchmark::Initialize(&argc, argv);
-  bench::TimingReporter reporter;
+  bench::TimingReporter reporter(/*cpuTime=*/true);
   benchmark::RunSpecifiedBenchmarks(&reporter);
   // The median of the repetitions where --benchmark_repetitions asked for them.
   std::map<std::string, double> ns;

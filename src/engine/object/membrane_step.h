@@ -46,11 +46,6 @@ struct Append<SlotList<Ps...>, Placed> {
 
 }  // namespace membrane_detail
 
-inline void TCondBasedNrn::CaStep(double ICa) {
-  // Valence 2; 1e6 turns mA/cm^2 / (C/mol cm) into mM/s.
-  S.Ca += dt() * (-ICa / 2.0 / P.Faraday / P.dCa * 1e6 - (S.Ca - P.Ca_rest) / P.tau_Ca);
-}
-
 template <int slot, class Channels>
 double TCondBasedNrn::SlotCurrent() {
   using C = typename membrane_detail::ChannelAt<slot, Channels>::type;

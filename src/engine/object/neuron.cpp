@@ -69,6 +69,11 @@ void TCondBasedNrn::AllSteady() {
   for (auto& slot : slots_) slot->SteadyState();
 }
 
+void TCondBasedNrn::CaStep(double ICa) {
+  // Valence 2; 1e6 turns mA/cm^2 / (C/mol cm) into mM/s.
+  S.Ca += dt() * (-ICa / 2.0 / P.Faraday / P.dCa * 1e6 - (S.Ca - P.Ca_rest) / P.tau_Ca);
+}
+
 void TCondBasedNrn::ComputeGSum() { GSumOf<AnyChannels>(); }
 
 void TCondBasedNrn::IonicCurrents(double& Iion, double& gSum) {

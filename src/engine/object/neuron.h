@@ -101,9 +101,8 @@ class TCondBasedNrn : public TNeuron {
             double Vcmd) override;
 
   // Ca concentration update by the Ca current density ICa (mA/cm^2): influx
-  // into a shell of depth dCa, removal toward Ca_rest with tau_Ca. Defined in
-  // membrane_step.h, inlined into the steps.
-  inline void CaStep(double ICa);
+  // into a shell of depth dCa, removal toward Ca_rest with tau_Ca.
+  void CaStep(double ICa);
   void ComputeGSum();
   void AllSteady();
   void InitCa();

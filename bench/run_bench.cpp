@@ -92,7 +92,8 @@ Session CalmarLong() {
 void BM_RunClampLong(benchmark::State& state) {
   Session s = CalmarLong();
   for (auto _ : state) benchmark::DoNotOptimize(RunClamp(s));
-  state.counters["spikes"] = s.meas.nSpikes;
+  // The session's spike count adds up over the repeated runs: per run.
+  state.counters["spikes"] = benchmark::Counter(s.meas.nSpikes, benchmark::Counter::kAvgIterations);
   state.SetItemsProcessed(state.iterations() * s.run.NSteps);
 }
 

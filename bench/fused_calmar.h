@@ -1,13 +1,18 @@
 // A hand-written, fused one-compartment step of the squid-axon neuron: the same
 // equations and update order as the object engine's "Calmar" neuron (Na, K,
 // resurgent Na of the "Zastek" form, AHP, leak), with no virtual calls and the
-// parameters copied into locals. It is the yardstick the engines' steps are
-// measured against.
+// membrane of one compartment or of soma plus dendrite chosen at compile time.
+// It is the yardstick the engines' steps are measured against. FusedCalmarNaK
+// is the whole run of the squid axon with only the currents that have
+// conductance in its preset (Na, K, leak): rest, steps, spike count.
 #pragma once
 
 #include "core/neuron_properties.h"
 #include "core/neuron_state.h"
 #include "core/rate_forms.h"
+#include "engine/kinetics/calmar.h"
+#include "engine/kinetics/rest_solver.h"
+#include "fused_membrane.h"
 
 namespace hhlab::bench {
 
@@ -16,12 +21,11 @@ struct FusedCalmar {
   NeuronState S;
   double dt;
 
+  template <Compartments order = Compartments::OnePoint>
   void Step(double Iinj) {
     const double x = S.V * 1000.0;
     const double u = x - P.Vshift;
     const double um = u - P.NaThreshShift;
-    const double Vold = S.V;
-    const double dVdtOld = S.dVdt;
 
     // Resurgent Na ("Zastek").
     const double ur = x - P.Tr_NaR;
@@ -58,16 +62,81 @@ struct FusedCalmar {
     // Ca is driven by no current in this family; it relaxes toward rest.
     S.Ca += dt * (-(S.Ca - P.Ca_rest) / P.tau_Ca);
 
-    const double IL = (S.V - P.VL) * P.gL * (1 - P.IfBlockPass);
-    S.Isum = -(INaR + INa + IK + IAHP) - IL + Iinj;
-    S.V += dt * S.Isum / P.Cm;
-    S.Vold = Vold;
-    S.dVdt = (S.V - Vold) / dt;
-    S.d2Vdt2 = (S.dVdt - dVdtOld) / dt;
-    S.PSC = S.Isum * P.Square * 1e9;
+    FusedMembrane<order>(P, S, dt, INaR + INa + IK + IAHP, Iinj);
     S.gSum = S.mm * S.mm * S.mm * S.hh * (1 - P.IfBlockNa) * P.gNa + n2 * n2 * (1 - P.IfBlockK) * P.gK +
              S.mmR * S.mmR * S.mmR * S.hhR * (1 - P.IfBlockNaR) * P.gNaR +
              S.wAHP * (1 - P.IfBlockAHP) * P.gAHP;
+  }
+};
+
+
+// The squid axon with only the currents that have conductance in its preset
+// (Na, K, leak; gNaR = gAHP = 0): brought to rest by the rest relaxation both
+// engines use, stepped under a constant injected current, spikes counted at
+// their peak above SpikeLevel with the run measurement's 1 ms dead time.
+struct FusedCalmarNaK {
+  NeuronProperties P;
+  NeuronState S;
+  double dt;
+
+  // Gates at their steady state at the present V.
+  void Steady() {
+    const TwoGateRates na = CalmarNaRates(P, S.V * 1000.0);
+    S.mm = na.m.inf;
+    S.hh = na.h.inf;
+    S.nn = CalmarKRates(P, S.V * 1000.0).inf;
+  }
+  // Advances the gates by dt at the present V; returns INa + IK, and the
+  // conductance through gSum.
+  double Currents(double& gSum) {
+    const double x = S.V * 1000.0;
+    const TwoGateRates na = CalmarNaRates(P, x);
+    Relax(S.mm, dt, na.m);
+    Relax(S.hh, dt, na.h);
+    Relax(S.nn, dt, CalmarKRates(P, x));
+    const double fNa = S.mm * S.mm * S.mm * S.hh * (1.0 - P.IfBlockNa);
+    const double n2 = S.nn * S.nn;
+    const double fK = n2 * n2 * (1.0 - P.IfBlockK);
+    gSum = fNa * P.gNa + fK * P.gK;
+    return fNa * P.gNa * (S.V - P.VNa) + fK * P.gK * (S.V - P.VK);
+  }
+  void Rest() {
+    S.V = P.Vrest;
+    Steady();
+    SolveRestState(
+        P, dt, S.V,
+        [this](double& Iion, double& gSum) { Iion = -Currents(gSum); },
+        [this] { Steady(); });
+    Steady();
+    S.dVdt = 0;
+  }
+  void Step(double Iinj) {
+    double gSum;
+    const double I = Currents(gSum);
+    FusedMembrane<Compartments::OnePoint>(P, S, dt, I, Iinj);
+    S.gSum = gSum;
+  }
+  // nSteps steps under Iinj (mA/cm^2) from rest; returns the spike count.
+  int Run(int nSteps, double Iinj, double SpikeLevel_mV) {
+    Rest();
+    const double level = SpikeLevel_mV / 1000;
+    int spikes = 0;
+    bool rising = false;
+    double tSpike = -1;
+    for (int i = 1; i <= nSteps; ++i) {
+      Step(Iinj);
+      const double t = i * dt;
+      if (tSpike + 0.001 > t) rising = false;
+      if (S.V <= level) continue;
+      if (S.V > S.Vold) {
+        rising = true;
+      } else if (rising) {
+        rising = false;
+        tSpike = t;
+        ++spikes;
+      }
+    }
+    return spikes;
   }
 };
 

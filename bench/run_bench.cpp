@@ -5,7 +5,11 @@
 // state copy, deviation, spike measurement, the poll); the second adds the
 // preparation, a fixed cost per run. Then the longest run, 1e6 steps (50 s),
 // through the trial driver (RunTrial from a prepared run, as a sweep point
-// runs) against the bare steps of the same neuron.
+// runs) against the bare steps of the same neuron. Last, a 1e6-step run
+// through RunClamp (the driver `hhlab run` calls, with its preparation,
+// monitor and measurement) against the fused loop of the only currents with
+// conductance, Na, K and leak, from rest with the same spike count (target
+// 1.5).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -19,6 +23,7 @@
 #include "runs/run_clamp.h"
 #include "runs/trial.h"
 #include "calmar_second.h"
+#include "fused_calmar.h"
 #include "timing_reporter.h"
 
 namespace hhlab {
@@ -76,6 +81,35 @@ void BM_RunTrial(benchmark::State& state, double t_end) {
   state.SetItemsProcessed(state.iterations() * p.NSteps);
 }
 
+// 1e6 steps (50 s) under the current step for the whole run.
+Session CalmarLong() {
+  Session s = CalmarSecond();
+  s.run.t_Iind = 50;
+  s.SetTEnd(50);
+  return s;
+}
+
+void BM_RunClampLong(benchmark::State& state) {
+  Session s = CalmarLong();
+  for (auto _ : state) benchmark::DoNotOptimize(RunClamp(s));
+  // The session's spike count adds up over the repeated runs: per run.
+  state.counters["spikes"] = benchmark::Counter(s.meas.nSpikes, benchmark::Counter::kAvgIterations);
+  state.SetItemsProcessed(state.iterations() * s.run.NSteps);
+}
+
+void BM_FusedNaKLong(benchmark::State& state) {
+  const Session s = CalmarLong();
+  const double Iinj = s.run.Iind / (s.NP.Square * 1e9);
+  int spikes = 0;
+  for (auto _ : state) {
+    bench::FusedCalmarNaK f{s.NP, {}, s.run.dt};
+    spikes = f.Run(s.run.NSteps, Iinj, s.meas.SpikeLevel);
+    benchmark::DoNotOptimize(f.S.V);
+  }
+  state.counters["spikes"] = spikes;
+  state.SetItemsProcessed(state.iterations() * s.run.NSteps);
+}
+
 }  // namespace
 }  // namespace hhlab
 
@@ -88,8 +122,10 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("RunTrial/Calmar/1e6 steps", BM_RunTrial, 50.0)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("bare Step/Calmar/1e6 steps", BM_BareSteps, false, 50.0)
       ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("RunClamp/Calmar/1e6 steps", BM_RunClampLong)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("fused Na-K-leak/Calmar/1e6 steps", BM_FusedNaKLong)->Unit(benchmark::kMillisecond);
   benchmark::Initialize(&argc, argv);
-  bench::TimingReporter reporter;
+  bench::TimingReporter reporter(/*cpuTime=*/true);
   benchmark::RunSpecifiedBenchmarks(&reporter);
   // ms per 1 s run of 20000 steps -> ns per step.
   const auto perStep = [&](const char* name) { return reporter.Time(name).value_or(0) * 1e6 / 20000; };
@@ -104,6 +140,11 @@ int main(int argc, char** argv) {
   const auto trial = reporter.Time("RunTrial/Calmar/1e6 steps"), bare6 = reporter.Time("bare Step/Calmar/1e6 steps");
   if (trial && bare6 && *bare6 > 0)
     std::printf("1e6 steps: RunTrial %.0f ms, bare Step %.0f ms, ratio %.3f\n", *trial, *bare6, *trial / *bare6);
+  const auto clamp6 = reporter.Time("RunClamp/Calmar/1e6 steps"),
+             fused6 = reporter.Time("fused Na-K-leak/Calmar/1e6 steps");
+  if (clamp6 && fused6 && *fused6 > 0)
+    std::printf("1e6 steps: RunClamp %.0f ms, fused Na-K-leak loop %.0f ms, ratio %.3f (target 1.5)\n", *clamp6,
+                *fused6, *clamp6 / *fused6);
   benchmark::Shutdown();
   return 0;
 }

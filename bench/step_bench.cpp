@@ -1,8 +1,10 @@
-// ns per Step of the object engine's neurons next to the fused hand-written
-// squid-axon loop: every family in "1-point" and "2-points", the threshold
-// neuron and the LIF neuron. After the Google Benchmark table the program
-// prints the ratio of each step to the fused Calmar "1-point" step, measured
-// in this run.
+// ns per Step of the object engine's neurons next to fused hand-written loops
+// of the same equations: every family in "1-point" and "2-points" against its
+// own fused loop of the same order, the threshold neuron and the LIF neuron.
+// After the Google Benchmark table the program prints, measured in this run,
+// the ratio of each family's step to its fused loop (targets: 1.2 for Calmar
+// and Migliore, 1.5 for the others) and of every step to the fused Calmar
+// "1-point" step.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -14,12 +16,15 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 #include <unistd.h>
 
 #include "core/session_run.h"
 #include "engine/object/factory.h"
 #include "engine/object/presets.h"
+#include "engine/object/channels_lyle.h"
 #include "fused_calmar.h"
+#include "fused_families.h"
 #include "timing_reporter.h"
 
 namespace hhlab {
@@ -103,9 +108,18 @@ void BM_ObjectStep(benchmark::State& state, std::string family, std::string orde
   }
 }
 
-void BM_FusedCalmar(benchmark::State& state) {
-  Bed bed("Calmar", "1-point");
-  bench::FusedCalmar f{bed.nrn->P, bed.nrn->S, bed.run.dt};
+// One fused step, kept out of line as the engine's Step is behind its virtual
+// call: the loops below pay one call per step on either side, and callgrind
+// counts each side's instructions per step by function (step_instructions.sh).
+template <class Fused, Compartments order>
+[[gnu::noinline]] void FusedStep(Fused& f, double Iinj) {
+  f.template Step<order>(Iinj);
+}
+
+// A fused loop of the family seeded with the engine neuron's record and
+// resting state, restarted from rest as BM_ObjectStep restarts.
+template <class Fused, Compartments order>
+void TimeFused(benchmark::State& state, Fused f, double Iinj) {
   const NeuronState rest = f.S;
   int i = 0;
   for (auto _ : state) {
@@ -115,9 +129,26 @@ void BM_FusedCalmar(benchmark::State& state) {
       i = 0;
       state.ResumeTiming();
     }
-    f.Step(kIinj);
+    FusedStep<Fused, order>(f, Iinj);
     benchmark::DoNotOptimize(f.S.V);
   }
+}
+
+template <Compartments order>
+void BM_Fused(benchmark::State& state, std::string family) {
+  const double Iinj = DriveOf(family);
+  Bed bed(family, order == Compartments::OnePoint ? "1-point" : "2-points");
+  const NeuronProperties& P = bed.nrn->P;
+  const NeuronState& S = bed.nrn->S;
+  const double dt = bed.run.dt;
+  if (family == "Calmar") return TimeFused<bench::FusedCalmar, order>(state, {P, S, dt}, Iinj);
+  if (family == "Destexhe") return TimeFused<bench::FusedDestexhe, order>(state, {P, S, dt}, Iinj);
+  if (family == "Migliore") return TimeFused<bench::FusedMigliore, order>(state, {P, S, dt}, Iinj);
+  if (family == "Cummins") return TimeFused<bench::FusedCummins, order>(state, {P, S, dt}, Iinj);
+  if (family == "Chow") return TimeFused<bench::FusedChow, order>(state, {P, S, dt}, Iinj);
+  if (family == "Passive") return TimeFused<bench::FusedPassive, order>(state, {P, S, dt}, Iinj);
+  const auto& na = static_cast<const TLyleNa&>(dynamic_cast<TCondBasedNrn&>(*bed.nrn).Channel(kSlotNa));
+  TimeFused<bench::FusedLyle, order>(state, {P, S, dt, na.Occupancy()}, Iinj);
 }
 
 // The yardstick must integrate the same equations as the engine.
@@ -147,24 +178,61 @@ int main(int argc, char** argv) {
   TableDir() = dir.string();
   WriteThresholdTable(TableDir());
 
+  // --steps=N: every benchmark runs exactly N steps, so that an engine step
+  // and its fused loop walk the same trajectory (step_instructions.sh).
+  long steps = 0;
+  int kept = 1;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg.rfind("--steps=", 0) == 0)
+      steps = std::stol(arg.substr(8));
+    else
+      argv[kept++] = argv[i];
+  }
+  argc = kept;
+  std::vector<benchmark::internal::Benchmark*> registered;
+  const auto add = [&](const std::string& name, auto&&... args) {
+    registered.push_back(benchmark::RegisterBenchmark(name.c_str(), args...));
+  };
+
   CheckFusedMatchesEngine();
-  benchmark::RegisterBenchmark("fused/Calmar/1-point", BM_FusedCalmar);
+  const char* const families[] = {"Calmar", "Destexhe", "Migliore", "Cummins", "Chow", "Lyle", "Passive"};
   for (const char* order : {"1-point", "2-points"}) {
-    for (const char* family : {"Calmar", "Destexhe", "Migliore", "Cummins", "Chow", "Lyle", "Passive"}) {
-      const std::string name = std::string("object/") + family + "/" + order;
-      benchmark::RegisterBenchmark(name.c_str(), BM_ObjectStep, std::string(family), std::string(order),
-                                   Kind::CondBased, DriveOf(family));
+    for (const char* family : families) {
+      // Engine and yardstick side by side, so that both see the same load.
+      const std::string tail = std::string(family) + "/" + order;
+      if (std::string(order) == "1-point")
+        add("fused/" + tail, BM_Fused<Compartments::OnePoint>, std::string(family));
+      else
+        add("fused/" + tail, BM_Fused<Compartments::TwoPoints>, std::string(family));
+      add("object/" + tail, BM_ObjectStep, std::string(family), std::string(order), Kind::CondBased,
+          DriveOf(family));
     }
     // The threshold and LIF neurons with the Lyle threshold table.
-    benchmark::RegisterBenchmark((std::string("object/threshold-Lyle/") + order).c_str(), BM_ObjectStep,
-                                 std::string("Lyle"), std::string(order), Kind::Threshold, 0.002);
+    add(std::string("object/threshold-Lyle/") + order, BM_ObjectStep, std::string("Lyle"), std::string(order),
+        Kind::Threshold, 0.002);
   }
-  benchmark::RegisterBenchmark("object/LIF-Lyle", BM_ObjectStep, std::string("Lyle"), std::string("1-point"),
-                               Kind::LIF, 0.005);
+  add("object/LIF-Lyle", BM_ObjectStep, std::string("Lyle"), std::string("1-point"), Kind::LIF, 0.005);
+  if (steps > 0)
+    for (benchmark::internal::Benchmark* b : registered) b->Iterations(steps);
   benchmark::Initialize(&argc, argv);
-  bench::TimingReporter reporter;
+  bench::TimingReporter reporter(/*cpuTime=*/true);
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const auto& ns = reporter.times();
+  // The median of the repetitions where --benchmark_repetitions asked for them.
+  std::map<std::string, double> ns;
+  for (const auto& [name, t] : reporter.times())
+    if (name.find('_') == std::string::npos)
+      ns[name.substr(0, name.find("/iterations:"))] = reporter.Time(name).value_or(t);
+  std::printf("\nEach family's step against its own fused loop (same run):\n");
+  for (const char* order : {"1-point", "2-points"}) {
+    for (const char* family : families) {
+      const std::string tail = std::string(family) + "/" + order;
+      const auto object = ns.find("object/" + tail), own = ns.find("fused/" + tail);
+      if (object != ns.end() && own != ns.end() && own->second > 0)
+        std::printf("  %-20s %7.1f ns %7.1f ns  %6.2f\n", tail.c_str(), object->second, own->second,
+                    object->second / own->second);
+    }
+  }
   auto fused = ns.find("fused/Calmar/1-point");
   if (fused != ns.end() && fused->second > 0) {
     std::printf("\nRatio to the fused Calmar loop (same run):\n");

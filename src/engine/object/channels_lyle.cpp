@@ -24,16 +24,6 @@ LyleNaOccupancy LyleNaSteadyOccupancy(const LyleNaRates& q) {
 
 // ---- TLyleNa --------------------------------------------------------------
 
-double TLyleNa::Fraction(double p, double, double) const { return Unblocked(P().IfBlockNa) * p; }
-
-double TLyleNa::Current() {
-  NeuronState& s = S();
-  LyleNaAdvance(p_, LyleNaRatesAt(V_mV(), P().NaThreshShift), 1000.0 * dt());
-  s.mm = p_.P1;
-  s.hh = 1.0;
-  return Fraction(p_.P1, 0, 0) * P().gNa * (s.V - P().VNa);
-}
-
 void TLyleNa::SteadyState() {
   p_ = LyleNaSteadyOccupancy(LyleNaRatesAt(V_mV(), P().NaThreshShift));
   S().mm = p_.P1;
@@ -41,16 +31,6 @@ void TLyleNa::SteadyState() {
 }
 
 // ---- TLyleK ---------------------------------------------------------------
-
-double TLyleK::Fraction(double n, double y, double) const { return n * y * Unblocked(P().IfBlockK); }
-
-double TLyleK::Current() {
-  NeuronState& s = S();
-  const LyleKRates r = LyleKRatesAt(V_mV(), P().FoverRT);
-  Relax(s.nn, dt(), r.n);
-  Relax(s.yK, dt(), r.y);
-  return Fraction(s.nn, s.yK, 0) * P().gK * (s.V - P().VKdr);
-}
 
 void TLyleK::SteadyState() {
   const LyleKRates r = LyleKRatesAt(V_mV(), P().FoverRT);
@@ -60,18 +40,6 @@ void TLyleK::SteadyState() {
 
 // ---- TLyleKA --------------------------------------------------------------
 
-double TLyleKA::Fraction(double n, double l, double) const {
-  return IntPower(4, n) * IntPower(3, l) * Unblocked(P().IfBlockKA);
-}
-
-double TLyleKA::Current() {
-  NeuronState& s = S();
-  const LyleKARates r = LyleKARatesAt(V_mV(), P().FoverRT);
-  Relax(s.nA, dt(), r.n);
-  Relax(s.lA, dt(), r.l);
-  return Fraction(s.nA, s.lA, 0) * P().gKA * (s.V - P().VK);
-}
-
 void TLyleKA::SteadyState() {
   const LyleKARates r = LyleKARatesAt(V_mV(), P().FoverRT);
   S().nA = r.n.inf;
@@ -80,29 +48,9 @@ void TLyleKA::SteadyState() {
 
 // ---- TLyleKM --------------------------------------------------------------
 
-double TLyleKM::Fraction(double n, double, double) const { return n * n * Unblocked(P().IfBlockKM); }
-
-double TLyleKM::Current() {
-  NeuronState& s = S();
-  Relax(s.nM, dt(), LyleKMRatesAt(V_mV(), P().FoverRT));
-  return Fraction(s.nM, 0, 0) * P().gKM * (s.V - P().VKM);
-}
-
 void TLyleKM::SteadyState() { S().nM = LyleKMRatesAt(V_mV(), P().FoverRT).inf; }
 
 // ---- TLyleKD --------------------------------------------------------------
-
-double TLyleKD::Fraction(double x, double y, double) const {
-  return IntPower(4, x * y) * Unblocked(P().IfBlockKD);
-}
-
-double TLyleKD::Current() {
-  NeuronState& s = S();
-  const LyleKDRates r = LyleKDRatesAt(V_mV(), P().FoverRT);
-  Relax(s.xD, dt(), r.x);
-  Relax(s.yD, dt(), r.y);
-  return Fraction(s.xD, s.yD, 0) * P().gKD * (s.V - P().VKD);
-}
 
 void TLyleKD::SteadyState() {
   const LyleKDRates r = LyleKDRatesAt(V_mV(), P().FoverRT);
@@ -112,30 +60,9 @@ void TLyleKD::SteadyState() {
 
 // ---- TLyleH ---------------------------------------------------------------
 
-double TLyleH::Fraction(double, double m, double) const { return Unblocked(P().IfBlockH) * m; }
-
-double TLyleH::Current() {
-  NeuronState& s = S();
-  Relax(s.mH, dt(), LyleHRatesAt(V_mV(), P().FoverRT));
-  return Fraction(0, s.mH, 0) * P().gH * (s.V - P().VH);
-}
-
 void TLyleH::SteadyState() { S().mH = LyleHRatesAt(V_mV(), P().FoverRT).inf; }
 
 // ---- TLyleNaR -------------------------------------------------------------
-
-double TLyleNaR::Fraction(double m, double h, double) const {
-  return m * m * IntPower(3, h) * Unblocked(P().IfBlockNa);
-}
-
-double TLyleNaR::Current() {
-  NeuronState& s = S();
-  const LyleNaRRates r = LyleNaRRatesAt(V_mV(), P().FoverRT);
-  Relax(s.mmR, dt(), r.m);
-  Relax(s.hhR, dt(), r.h);
-  if (P().IfMinf == 1) s.mmR = r.m.inf;
-  return Fraction(s.mmR, s.hhR, 0) * P().gNaR * (s.V - P().VNa);
-}
 
 void TLyleNaR::SteadyState() {
   const LyleNaRRates r = LyleNaRRatesAt(V_mV(), P().FoverRT);

@@ -7,64 +7,104 @@
 #include "engine/object/channels_destexhe.h"
 #include "engine/object/channels_lyle.h"
 #include "engine/object/channels_migliore.h"
+#include "engine/object/membrane_step.h"
 
 namespace hhlab {
 
+namespace {
+
+// Each family's channel classes by slot; the resurgent Na slot, where a
+// family has one by NaR_type, is added by FillNaR and MembraneStepWithNaR.
+using CalmarChannels = SlotList<InSlot<kSlotNa, TCalmarNa>, InSlot<kSlotK, TCalmarK>, InSlot<kSlotAHP, TAHP>>;
+using DestChannels =
+    SlotList<InSlot<kSlotNa, TCalmarNa>, InSlot<kSlotK, TDestexheK>, InSlot<kSlotKM, TDestexheKM>,
+             InSlot<kSlotAHP, TAHP>, InSlot<kSlotCaT, TDestexheCaT>, InSlot<kSlotKCa, TKepecsKCa>>;
+using MigliChannels = SlotList<InSlot<kSlotNa, TMigliNa>, InSlot<kSlotK, TMigliK>>;
+using ChowChannels = SlotList<InSlot<kSlotNa, TChowNa>, InSlot<kSlotK, TChowK>>;
+using LyleChannels =
+    SlotList<InSlot<kSlotNa, TLyleNa>, InSlot<kSlotK, TLyleK>, InSlot<kSlotKA, TLyleKA>, InSlot<kSlotKM, TLyleKM>,
+             InSlot<kSlotKD, TLyleKD>, InSlot<kSlotH, TLyleH>, InSlot<kSlotNaR, TLyleNaR>, InSlot<kSlotAHP, TAHP>>;
+using CumChannels =
+    SlotList<InSlot<kSlotNa, TCumNa>, InSlot<kSlotK, TCumK>, InSlot<kSlotKA, TCumKA>, InSlot<kSlotKD, TCumKD>,
+             InSlot<kSlotAHP, TAHP>, InSlot<kSlotCaH, TCumCaH>, InSlot<kSlotCaT, TCumCaT>>;
+using PassiveChannels = SlotList<>;
+
+}  // namespace
+
 void TCondBasedNrn::FillNaR(const std::string& NaR_type) {
-  if (NaR_type == "Zastek") Fill<TCalmarNaR>(kSlotNaR);
-  if (NaR_type == "Cummins") Fill<TCumNaR>(kSlotNaR);
+  if (NaR_type == "Zastek") {
+    Fill<TCalmarNaR>(kSlotNaR);
+    naR_ = NaRKind::Zastek;
+  }
+  if (NaR_type == "Cummins") {
+    Fill<TCumNaR>(kSlotNaR);
+    naR_ = NaRKind::Cummins;
+  }
 }
 
 TCalmarNrn::TCalmarNrn(const NeuronBinding& b, const NeuronProperties& p) : TCondBasedNrn(b) {
-  Fill<TCalmarNa>(kSlotNa);
-  Fill<TCalmarK>(kSlotK);
+  FillAll(CalmarChannels{});
   FillNaR(p.NaR_type);
-  Fill<TAHP>(kSlotAHP);
+}
+
+void TCalmarNrn::Step(double uDen, double sDen, double uSom, double sSom, double tt, double Iinj,
+                      double Vcmd) {
+  MembraneStepWithNaR<CalmarChannels>(uDen, sDen, uSom, sSom, tt, Iinj, Vcmd);
 }
 
 TDestNrn::TDestNrn(const NeuronBinding& b, const NeuronProperties& p) : TCondBasedNrn(b) {
-  Fill<TCalmarNa>(kSlotNa);
-  Fill<TDestexheK>(kSlotK);
-  Fill<TDestexheKM>(kSlotKM);
+  FillAll(DestChannels{});
   FillNaR(p.NaR_type);
-  Fill<TAHP>(kSlotAHP);
-  Fill<TDestexheCaT>(kSlotCaT);
-  Fill<TKepecsKCa>(kSlotKCa);
+}
+
+void TDestNrn::Step(double uDen, double sDen, double uSom, double sSom, double tt, double Iinj,
+                    double Vcmd) {
+  MembraneStepWithNaR<DestChannels>(uDen, sDen, uSom, sSom, tt, Iinj, Vcmd);
 }
 
 TMigliNrn::TMigliNrn(const NeuronBinding& b, const NeuronProperties& p) : TCondBasedNrn(b) {
-  Fill<TMigliNa>(kSlotNa);
-  Fill<TMigliK>(kSlotK);
+  FillAll(MigliChannels{});
   FillNaR(p.NaR_type);
+}
+
+void TMigliNrn::Step(double uDen, double sDen, double uSom, double sSom, double tt, double Iinj,
+                     double Vcmd) {
+  MembraneStepWithNaR<MigliChannels>(uDen, sDen, uSom, sSom, tt, Iinj, Vcmd);
 }
 
 TChowNrn::TChowNrn(const NeuronBinding& b, const NeuronProperties&) : TCondBasedNrn(b) {
-  Fill<TChowNa>(kSlotNa);
-  Fill<TChowK>(kSlotK);
+  FillAll(ChowChannels{});
+}
+
+void TChowNrn::Step(double uDen, double sDen, double uSom, double sSom, double tt, double Iinj,
+                    double Vcmd) {
+  MembraneStep<ChowChannels>(uDen, sDen, uSom, sSom, tt, Iinj, Vcmd);
 }
 
 TLyleNrn::TLyleNrn(const NeuronBinding& b, const NeuronProperties&) : TCondBasedNrn(b) {
-  Fill<TLyleNa>(kSlotNa);
-  Fill<TLyleK>(kSlotK);
-  Fill<TLyleKA>(kSlotKA);
-  Fill<TLyleKM>(kSlotKM);
-  Fill<TLyleKD>(kSlotKD);
-  Fill<TLyleH>(kSlotH);
-  Fill<TLyleNaR>(kSlotNaR);
-  Fill<TAHP>(kSlotAHP);
+  FillAll(LyleChannels{});
+}
+
+void TLyleNrn::Step(double uDen, double sDen, double uSom, double sSom, double tt, double Iinj,
+                    double Vcmd) {
+  MembraneStep<LyleChannels>(uDen, sDen, uSom, sSom, tt, Iinj, Vcmd);
 }
 
 TCumNrn::TCumNrn(const NeuronBinding& b, const NeuronProperties& p) : TCondBasedNrn(b) {
-  Fill<TCumNa>(kSlotNa);
-  Fill<TCumK>(kSlotK);
-  Fill<TCumKA>(kSlotKA);
-  Fill<TCumKD>(kSlotKD);
+  FillAll(CumChannels{});
   FillNaR(p.NaR_type);
-  Fill<TAHP>(kSlotAHP);
-  Fill<TCumCaH>(kSlotCaH);
-  Fill<TCumCaT>(kSlotCaT);
+}
+
+void TCumNrn::Step(double uDen, double sDen, double uSom, double sSom, double tt, double Iinj,
+                   double Vcmd) {
+  MembraneStepWithNaR<CumChannels>(uDen, sDen, uSom, sSom, tt, Iinj, Vcmd);
 }
 
 TPassiveNrn::TPassiveNrn(const NeuronBinding& b, const NeuronProperties&) : TCondBasedNrn(b) {}
+
+void TPassiveNrn::Step(double uDen, double sDen, double uSom, double sSom, double tt, double Iinj,
+                       double Vcmd) {
+  MembraneStep<PassiveChannels>(uDen, sDen, uSom, sSom, tt, Iinj, Vcmd);
+}
 
 }  // namespace hhlab

@@ -1,6 +1,7 @@
 #include "engine/object/neuron.h"
 
 #include "engine/kinetics/rest_solver.h"
+#include "engine/object/membrane_step.h"
 
 namespace hhlab {
 
@@ -73,22 +74,7 @@ void TCondBasedNrn::CaStep(double ICa) {
   S.Ca += dt() * (-ICa / 2.0 / P.Faraday / P.dCa * 1e6 - (S.Ca - P.Ca_rest) / P.tau_Ca);
 }
 
-void TCondBasedNrn::ComputeGSum() {
-  const NeuronState& s = S;
-  // The H slot is left out of the total conductance.
-  S.gSum = SlotFraction(kSlotNa, s.mm, s.hh, s.ii) * P.gNa +
-           SlotFraction(kSlotK, s.nn, s.yK, 0) * P.gK +
-           SlotFraction(kSlotKA, s.nA, s.lA, 0) * P.gKA +
-           SlotFraction(kSlotKM, s.nM, 0, 0) * P.gKM +
-           SlotFraction(kSlotKD, s.xD, s.yD, 0) * P.gKD +
-           SlotFraction(kSlotNaR, s.mmR, s.hhR, 0) * P.gNaR +
-           SlotFraction(kSlotAHP, s.wAHP, 0, 0) * P.gAHP +
-           SlotFraction(kSlotCaH, s.mCaH, s.hCaH, s.kCaH) * P.gCaH +
-           SlotFraction(kSlotCaT, s.mCaT, s.hCaT, 0) * P.gCaT +
-           SlotFraction(kSlotKCa, s.nKCa, 0, 0) * P.gKCa +
-           SlotFraction(kSlotNaP, s.mNaP, 0, 0) * P.gNaP +
-           SlotFraction(kSlotBst, s.mBst, 0, 0) * P.gBst;
-}
+void TCondBasedNrn::ComputeGSum() { GSumOf<AnyChannels>(); }
 
 void TCondBasedNrn::IonicCurrents(double& Iion, double& gSum) {
   double I = 0;
@@ -121,65 +107,7 @@ void TCondBasedNrn::Step(double uDen, double sDen, double uSom, double sSom, dou
 
 void TCondBasedNrn::CondBasedStep(double uDen, double sDen, double uSom, double sSom, double tt,
                                   double Iinj, double Vcmd) {
-  const double h = dt();
-  S.Vold = S.V;
-  const double dVdtOld = S.dVdt;
-
-  // Channel currents; the order matters: KCa sees the Ca updated by CaH and CaT.
-  // Each slot's current density is kept for the charts and the written variables.
-  auto current = [this](int slot) { return SlotCurrent(slot); };
-  double I = current(kSlotNaR);
-  I += current(kSlotNa);
-  I += current(kSlotK);
-  I += current(kSlotKM);
-  I += current(kSlotKA);
-  I += current(kSlotKD);
-  const double ICaH = current(kSlotCaH);
-  const double ICaT = current(kSlotCaT);
-  CaStep(ICaT + ICaH);
-  I += ICaH + ICaT;
-  I += current(kSlotKCa);
-  I += current(kSlotH);
-  I += current(kSlotAHP);
-  I += current(kSlotBst);
-  I += current(kSlotNaP);
-
-  const double IL = (S.V - P.VL) * P.gL * Unblocked(P.IfBlockPass);
-  S.Isum = -I - IL + Iinj;
-  // Synaptic-type input: current, conductance reversing at -0.07 V, and the
-  // NMDA-like quadratic term.
-  const double dV = S.V - P.Vrest;
-  const double Iext = uDen + uSom - (sDen + sSom) * (S.V + 0.07) - tt * dV * dV;
-
-  switch (order_) {
-    case Order::OnePoint:
-      S.dVdt = (S.Isum + Iext) / P.Cm;
-      S.V += h * S.dVdt;
-      break;
-    case Order::TwoPoints: {
-      // Soma V and dendrite VatE coupled by gd = ro gs; the dendritic input
-      // enters with its rate of change (Q) as a distributed cable would.
-      const double gs = P.Cm / P.tau_m;
-      const double gd = P.ro * gs;
-      S.Iden_old = S.Iden;
-      S.Isom_old = S.Isom;
-      S.Iden = uDen - sDen * (S.V + 0.07);
-      S.Isom = uSom - sSom * (S.V + 0.07);
-      const double Q = 0.5 * P.tau_m * (S.Iden - S.Iden_old) / h + 1.5 * S.Iden;
-      const double Vd = S.VatE;
-      S.VatE = Vd + (h / P.tau_m) * (-(Vd - P.Vrest) - (P.ro + 2) * (Vd - S.V) + 2 * Q / gd);
-      S.V += (h / P.tau_m) * (P.ro * (Vd - S.V) + S.Isum / gs + S.Isom / gs);
-      break;
-    }
-    case Order::None:
-      break;
-  }
-
-  S.dVdt = (S.V - S.Vold) / h;
-  S.d2Vdt2 = (S.dVdt - dVdtOld) / h;
-  if (P.If_I_V_or_g == 1 || P.If_I_V_or_g == 3) S.V = Vcmd;
-  S.PSC = (Iext + S.Isum) * P.Square * 1e9;
-  ComputeGSum();
+  MembraneStep<AnyChannels>(uDen, sDen, uSom, sSom, tt, Iinj, Vcmd);
 }
 
 }  // namespace hhlab

@@ -84,6 +84,16 @@ enum Slot : int {
   kSlotCount = 13,
 };
 
+// A channel class in its slot, and a family's list of them: the slots a
+// family fills and their final classes, known when the neuron is compiled.
+template <int k, class C>
+struct InSlot {
+  static constexpr int kSlot = k;
+  using Channel = C;
+};
+template <class... Placed>
+struct SlotList {};
+
 class TCondBasedNrn : public TNeuron {
  public:
   void Init() override;
@@ -123,26 +133,47 @@ class TCondBasedNrn : public TNeuron {
     slots_[slot] = std::make_unique<C>(*this);
     stepped_[slot] = true;
   }
+  // Installs every channel of a family's list (see membrane_step.h).
+  template <class... Placed>
+  void FillAll(SlotList<Placed...>) {
+    (Fill<typename Placed::Channel>(Placed::kSlot), ...);
+  }
   // Resurgent Na slot by NaR_type: "Zastek" -> TCalmarNaR, "Cummins" ->
   // TCumNaR, anything else leaves the slot empty.
   void FillNaR(const std::string& NaR_type);
   void PropertiesChanged() override;
-  // The conductance-based membrane step shared with the threshold neuron.
+  // The conductance-based membrane step shared with the threshold neuron,
+  // reaching the channels through the channel interface.
   void CondBasedStep(double uDen, double sDen, double uSom, double sSom, double tt, double Iinj,
                      double Vcmd);
+  // The same step with the channel classes of each slot known at compile time
+  // (Channels: a SlotList), so that every channel call is direct; a family's
+  // own Step. Defined in membrane_step.h.
+  template <class Channels>
+  void MembraneStep(double uDen, double sDen, double uSom, double sSom, double tt, double Iinj,
+                    double Vcmd);
+  // MembraneStep of Channels plus the resurgent Na class that FillNaR chose.
+  template <class Channels>
+  void MembraneStepWithNaR(double uDen, double sDen, double uSom, double sSom, double tt, double Iinj,
+                           double Vcmd);
 
  private:
-  // The current and open fraction of a slot in a step. An empty or unread
-  // silent slot contributes the +0.0 of TNullChannel without a call through
-  // the channel interface (most families fill four to eight of the thirteen
-  // slots; a silent channel's fraction times its conductance 0 is 0 as well).
-  double SlotCurrent(int slot) {
-    return stepped_[slot] ? current_[slot] = slots_[slot]->Current() : 0.0;
-  }
-  double SlotFraction(int slot, double first, double second, double third) const {
-    return stepped_[slot] ? slots_[slot]->Fraction(first, second, third) : 0.0;
-  }
+  // The current and open fraction of a slot in a step, with the slot's class
+  // from Channels (TChannel: any, called through the interface; none: empty).
+  // An empty or unread silent slot contributes the +0.0 of TNullChannel
+  // without a call (most families fill four to eight of the thirteen slots; a
+  // silent channel's fraction times its conductance 0 is 0 as well).
+  template <int slot, class Channels>
+  double SlotCurrent();
+  template <int slot, class Channels>
+  double SlotFraction(double first, double second, double third) const;
+  template <class Channels>
+  void GSumOf();
   double Conductance(int slot) const;
+
+  // Which resurgent Na class FillNaR put into its slot.
+  enum class NaRKind { None, Zastek, Cummins };
+  NaRKind naR_ = NaRKind::None;
 
   std::array<std::unique_ptr<TChannel>, kSlotCount> slots_;
   std::array<bool, kSlotCount> stepped_{};  // a channel other than TNullChannel, advanced every step

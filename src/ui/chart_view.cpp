@@ -3,15 +3,19 @@
 #include <QAbstractSeries>
 #include <QApplication>
 #include <QBrush>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QGraphicsEllipseItem>
 #include <QGraphicsSimpleTextItem>
 #include <QImageWriter>
+#include <QLegend>
+#include <QLegendMarker>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -290,6 +294,34 @@ void ChartView::leaveEvent(QEvent* event) {
 void ChartView::resizeEvent(QResizeEvent* event) {
   QChartView::resizeEvent(event);
   PlaceFitButton();
+}
+
+void ChartView::FitMargins(int markerSize) {
+  QChart* c = chart();
+  bool legend = false;
+  if (c->legend()->isVisible())
+    for (QLegendMarker* m : c->legend()->markers()) legend = legend || m->isVisible();
+  const QMargins now = c->margins();
+  const QRectF plot = c->plotArea();
+  bool rightAxis = false;
+  int top = legend ? 0 : (markerSize + 1) / 2, right = (markerSize + 1) / 2;
+  for (QAbstractAxis* a : c->axes()) {
+    if (a->alignment() == Qt::AlignRight) rightAxis = true;
+    auto* ticked = qobject_cast<QCategoryAxis*>(a);
+    if (!ticked || ticked->count() == 0 || !ticked->labelsVisible() || !(ticked->max() > ticked->min())) continue;
+    // How far the last tick's label, centred on its tick, reaches past the
+    // plot's edge, with the room the margin gives it now.
+    const QString last = ticked->categoriesLabels().constLast();
+    const double fromEnd = (ticked->max() - ticked->endValue(last)) / (ticked->max() - ticked->min());
+    const QFontMetrics metrics(ticked->labelsFont());
+    if (a->orientation() == Qt::Vertical && !legend)
+      top = std::max(top, static_cast<int>(std::ceil(metrics.height() / 2.0 - fromEnd * plot.height())));
+    if (a->orientation() == Qt::Horizontal)
+      right = std::max(right, static_cast<int>(std::ceil(metrics.horizontalAdvance(last) / 2.0 - fromEnd * plot.width())));
+  }
+  if (rightAxis) right = 0;
+  const QMargins margins(2, std::max(top, 0) + 2, right + 2, 2);
+  if (now != margins) c->setMargins(margins);
 }
 
 void ChartView::PlaceFitButton() {

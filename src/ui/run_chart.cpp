@@ -258,6 +258,7 @@ void RunChart::Refresh() {
     for (const AxisTarget& tg : targets) Apply(tg);
     dirty_ = false;
   }
+  FitMargins();
   // The lowest and the highest point of every two pixel columns of the plot
   // area: a line a pixel wide shows no more (and Qt Charts takes about a
   // microsecond per shown point to lay a curve out).

@@ -375,6 +375,11 @@ class WorkbenchTest : public QObject {
     auto w = NewWindow();
     w->resize(kScreen);
     auto click = [&](QAbstractButton* b) { return Finish(*w, [&] { QTest::mouseClick(b, Qt::LeftButton); }); };
+    // The analyses write their files beside the parameter file: a copy in the test's folder.
+    auto example = [&](const char* name) {
+      QFile::copy(Example(name), home_->filePath(name));
+      return home_->filePath(name);
+    };
     auto done = [&](QWidget* window, const char* name) {
       w->DrainNow();
       const QString unfit = SaveGuidePicture(window, name);
@@ -393,7 +398,7 @@ class WorkbenchTest : public QObject {
     QVERIFY(click(approx->Button("Run")));
     QCOMPARE(done(approx, "approx-spikes"), QString());
 
-    QVERIFY(Finish(*w, [&] { w->OpenParameterFile(Example("calmar_spikes.id")); }));
+    QVERIFY(Finish(*w, [&] { w->OpenParameterFile(example("calmar_spikes.id")); }));
 
     // The sweeps: 100 ms trials, a few currents each.
     QTest::mouseClick(w->Button("f-I -curve"), Qt::LeftButton);
@@ -435,7 +440,7 @@ class WorkbenchTest : public QObject {
     QCOMPARE(done(map, "map"), QString());
 
     // The threshold of a refractory neuron at four currents.
-    QVERIFY(Finish(*w, [&] { w->OpenParameterFile(Example("lyle_spikes.id")); }));
+    QVERIFY(Finish(*w, [&] { w->OpenParameterFile(example("lyle_spikes.id")); }));
     QTest::mouseClick(w->Button("Threshold"), Qt::LeftButton);
     ThresholdWindow* threshold = w->Analyses()->Threshold();
     QVERIFY(QTest::qWaitForWindowExposed(threshold));
@@ -462,7 +467,7 @@ class WorkbenchTest : public QObject {
     QCOMPARE(done(statistics, "statistics"), QString());
 
     // The Na peaks of the 41 clamp protocols, normalised, with the model's gates and time constants.
-    QVERIFY(Finish(*w, [&] { w->OpenParameterFile(Example("na_act_inact.id")); }));
+    QVERIFY(Finish(*w, [&] { w->OpenParameterFile(example("na_act_inact.id")); }));
     QTest::mouseClick(w->ActInact()->Button(), Qt::LeftButton);
     ActInactWindow* actInact = w->ActInact()->Window();
     QVERIFY(QTest::qWaitForWindowExposed(actInact));

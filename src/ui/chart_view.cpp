@@ -248,6 +248,10 @@ void ChartView::mousePressEvent(QMouseEvent* event) {
 
 void ChartView::mouseMoveEvent(QMouseEvent* event) {
   const QPoint at = event->position().toPoint();
+  // The button went up where this view did not see it (a menu or a dialog
+  // took the release): the drag is over, and its band must not stay.
+  const Qt::MouseButtons held = event->buttons() & (Qt::LeftButton | Qt::MiddleButton);
+  if (drag_ != Drag::None && !held) EndDrag();
   if (drag_ == Drag::Pan) {
     HideReadout();
     PanBy(at - dragLast_);
@@ -269,8 +273,7 @@ void ChartView::mouseReleaseEvent(QMouseEvent* event) {
     const QRect r = QRect(dragStart_, at).normalized();
     if (r.width() >= kMinDrag && r.height() >= kMinDrag) ZoomToRect(r);
   }
-  if (drag_ == Drag::Pan) unsetCursor();
-  drag_ = Drag::None;
+  EndDrag();
   QChartView::mouseReleaseEvent(event);
 }
 
@@ -329,7 +332,15 @@ void ChartView::PlaceFitButton() {
   fitButton_->move(width() - fitButton_->width() - 4, 2);
 }
 
+void ChartView::EndDrag() {
+  band_->hide();
+  if (drag_ == Drag::Pan) unsetCursor();
+  drag_ = Drag::None;
+}
+
 void ChartView::contextMenuEvent(QContextMenuEvent* event) {
+  // The menu takes the mouse, and the release of a drag in progress with it.
+  EndDrag();
   auto* menu = new QMenu(this);
   menu->setObjectName("chartMenu");
   menu->setAttribute(Qt::WA_DeleteOnClose);

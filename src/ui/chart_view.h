@@ -103,6 +103,8 @@ class ChartView : public QChartView {
   void ShowSpans(double x0, double x1, double yBottom, double yTop);
   QPointF ToChart(QPointF viewPos) const;
   void EnterUserView();
+  // Ends a zoom or pan drag, its band hidden.
+  void EndDrag();
   void HideReadout();
   void AskFile(const QString& title, const QString& filter, const QString& suffix,
                void (ChartView::*save)(const QString&));

@@ -16,6 +16,7 @@
 #include <QLineSeries>
 #include <QMenu>
 #include <QPushButton>
+#include <QRubberBand>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -269,6 +270,47 @@ class ChartViewTest : public QObject {
     static_cast<QDialog*>(dialog)->accept();
     QTRY_VERIFY(QFile::exists(path + ".csv"));
     QCOMPARE(ReadLines(path + ".csv").size(), 2001);
+  }
+
+  // A drag whose button release never comes to the chart (a context menu or
+  // a dialog took the mouse) leaves no rubber band over the curves and zooms
+  // nothing: the picture is the one before the drag.
+  void AnInterruptedDragLeavesNothingOverTheChart() {
+    RunChart& c = *chart_;
+    const Range x0 = c.AxisRange("bottom"), y0 = c.AxisRange("left");
+    const QImage before = c.Picture();
+    const QPoint from = PlotCentre(c) - QPoint(120, 80), to = PlotCentre(c) + QPoint(120, 80);
+    auto* band = c.viewport()->findChild<QRubberBand*>();
+    QVERIFY(band);
+    auto startDrag = [&] {
+      QTest::mousePress(c.viewport(), Qt::LeftButton, Qt::NoModifier, from);
+      QMouseEvent move(QEvent::MouseMove, QPointF(to), c.viewport()->mapToGlobal(QPointF(to)), Qt::NoButton,
+                       Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(c.viewport(), &move);
+      return band->isVisible();
+    };
+
+    // A right click while dragging opens the menu, which takes the release.
+    QVERIFY(startDrag());
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, to, c.viewport()->mapToGlobal(to));
+    QApplication::sendEvent(c.viewport(), &menuEvent);
+    QMenu* menu = nullptr;
+    QVERIFY(QTest::qWaitFor([&] { return (menu = c.findChild<QMenu*>("chartMenu")) && menu->isVisible(); }));
+    menu->close();
+    QVERIFY(!band->isVisible());
+    QCOMPARE(c.AxisRange("bottom"), x0);
+    QCOMPARE(c.AxisRange("left"), y0);
+    QVERIFY(c.Picture() == before);
+
+    // The mouse comes back with the button already up (a dialog took the release).
+    QVERIFY(startDrag());
+    QMouseEvent back(QEvent::MouseMove, QPointF(from), c.viewport()->mapToGlobal(QPointF(from)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(c.viewport(), &back);
+    QVERIFY(!band->isVisible());
+    QTest::mouseRelease(c.viewport(), Qt::LeftButton, Qt::NoModifier, to);
+    QCOMPARE(c.AxisRange("bottom"), x0);
+    QVERIFY(c.Picture() == before);
   }
 
   void LegendListsOnlyCurvesThatHaveHadPoints() {

@@ -291,6 +291,59 @@ class WorkbenchTest : public QObject {
     QCOMPARE(w->Recent()->Files().first(), home_->filePath("f9.id"));
   }
 
+  // A long file name shortens to its place: the Recent files list keeps the
+  // width of a usual menu, the approximation window's panel its width; the
+  // whole path is in the tooltip.
+  void LongFileNamesElideWithTheirPathInTheTooltip() {
+    auto w = NewWindow();
+    const QString longName = QString("a_parameter_file_with_a_long_name_").repeated(6) + "end.id";
+    const QString path = home_->filePath(longName);
+    w->Recent()->Add(Example("calmar_spikes.id"));
+    auto* usual = w->findChild<QAction*>(Example("calmar_spikes.id"));
+    QVERIFY(usual);
+    QMenu* menu = qobject_cast<QMenu*>(usual->parent());
+    QVERIFY(menu);
+    const int usualWidth = menu->sizeHint().width();
+    w->Recent()->Add(path);
+    auto* item = w->findChild<QAction*>(path);
+    QVERIFY(item);
+    QCOMPARE(item->toolTip(), QDir::toNativeSeparators(path));
+    QVERIFY2(item->text().contains(QChar(0x2026)) && item->text().endsWith("end.id"), qPrintable(item->text()));
+    QVERIFY2(menu->sizeHint().width() < usualWidth + 400,
+             qPrintable(QString("%1 px, a usual name %2 px").arg(menu->sizeHint().width()).arg(usualWidth)));
+
+    // The approximation window names the recorded curve it runs against:
+    // here the built-in data set from a folder of a long name.
+    const QString folder = home_->filePath(QString("recordings_of_the_squid_axon_in_voltage_clamp_").repeated(4));
+    QVERIFY(QDir().mkpath(folder + "/Torvan"));
+    const QDir shipped(QString(HHLAB_SOURCE_DIR) + "/data/Torvan");
+    for (const QString& f : shipped.entryList(QDir::Files))
+      QVERIFY(QFile::copy(shipped.filePath(f), folder + "/Torvan/" + f));
+    qputenv("HHLAB_DATA_DIR", folder.toLocal8Bit());
+    w = NewWindow();
+    qunsetenv("HHLAB_DATA_DIR");
+    ApproxWindow* approx = w->Approximation();
+    approx->show();
+    QVERIFY(QTest::qWaitForWindowExposed(approx));
+    QApplication::processEvents();
+    QList<QPair<QWidget*, int>> widths;
+    for (RunChart* c : approx->findChildren<RunChart*>())
+      if (c->isVisible()) widths.append({c, c->width()});
+    QVERIFY(!widths.isEmpty());
+    const int panel = approx->minimumSizeHint().width();
+    QVERIFY(Finish(*w, [&] { approx->CurveNumber()->setValue(2); }));
+    QVERIFY2(w->LastError().isEmpty(), qPrintable(w->LastError()));
+    QApplication::processEvents();
+    ElidedLabel* label = approx->FileLabel();
+    QVERIFY2(label->text().startsWith("File name: " + folder + "/Torvan/"), qPrintable(label->text()));
+    QCOMPARE(label->toolTip(), label->text());
+    const QString shown = label->ShownText();
+    QVERIFY2(shown.size() < label->text().size() && shown.endsWith(QFileInfo(label->text()).fileName()),
+             qPrintable(shown));
+    QCOMPARE(approx->minimumSizeHint().width(), panel);
+    for (const auto& [chart, width] : widths) QCOMPARE(chart->width(), width);
+  }
+
   void SavedParametersLoadBackToTheSameRun() {
     const QString path = home_->filePath("mine.id");
     QStringList first;

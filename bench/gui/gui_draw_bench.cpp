@@ -173,6 +173,35 @@ void BM_DrawingCost(benchmark::State& state, ui::MainWindow* window, double t_en
   state.counters["observer_faults"] = static_cast<double>(observedFaults) / static_cast<double>(bare.size());
 }
 
+// One variant alone, `runs` times, for an instruction count under callgrind
+// (bench/gui/draw_cost_callgrind.sh): "bare", the run on a worker thread
+// without a window, or "window", a click on RunClamp until the picture is
+// painted. Instruction counts do not depend on the load of the machine.
+int RunVariant(ui::MainWindow& window, const QString& variant, double t_end, int runs) {
+  Session& s = window.session();
+  ResetToCalmarRun(s, t_end);
+  RunObserver* windowObserver = &s.observer();
+  QPushButton* run = window.Button("RunClamp");
+  ui::Computation workerThread;
+  for (int i = 0; i < runs; ++i) {
+    if (variant == "bare") {
+      s.SetObserver(nullptr);
+      workerThread.Start("RunClamp", [&] { RunClamp(s); });
+      workerThread.Wait();
+      while (workerThread.Busy()) QApplication::processEvents();
+      s.SetObserver(windowObserver);
+    } else {
+      QEventLoop loop;
+      QObject::connect(&window, &ui::MainWindow::ComputationFinished, &loop, &QEventLoop::quit);
+      run->click();
+      loop.exec();
+      window.repaint();
+      QApplication::processEvents();
+    }
+  }
+  return window.LastError().isEmpty() ? 0 : 1;
+}
+
 }  // namespace
 }  // namespace hhlab
 
@@ -184,6 +213,13 @@ int main(int argc, char** argv) {
   window.resize(1400, 860);
   window.show();
   QApplication::processEvents();
+
+  const QString variant = qEnvironmentVariable("HHLAB_DRAW_VARIANT");
+  if (!variant.isEmpty()) {
+    const double t_end = qEnvironmentVariableIsEmpty("HHLAB_DRAW_T_END") ? 1.0 : qEnvironmentVariable("HHLAB_DRAW_T_END").toDouble();
+    const int runs = qEnvironmentVariableIsEmpty("HHLAB_DRAW_RUNS") ? 3 : qEnvironmentVariableIntValue("HHLAB_DRAW_RUNS");
+    return RunVariant(window, variant, t_end, runs);
+  }
 
   for (double t_end : {1.0, 10.0}) {
     const std::string name = "RunClamp " + std::to_string(static_cast<int>(t_end)) + " s, worker in window";

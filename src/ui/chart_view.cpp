@@ -44,6 +44,8 @@ namespace {
 // far a drag must go to be a zoom rather than a click.
 constexpr double kReadoutRadius = 12;
 constexpr int kMinDrag = 5;
+// Pixels a margin may be wider than its labels need before it shrinks.
+constexpr int kMarginSlack = 12;
 
 QString Num(double v) { return QString::number(v, 'g', 6); }
 
@@ -323,7 +325,13 @@ void ChartView::FitMargins(int markerSize) {
       right = std::max(right, static_cast<int>(std::ceil(metrics.horizontalAdvance(last) / 2.0 - fromEnd * plot.width())));
   }
   if (rightAxis) right = 0;
-  const QMargins margins(2, std::max(top, 0) + 2, right + 2, 2);
+  // Each change lays the whole chart out again, and the room needed moves
+  // with every new tick of a growing run: a margin wide enough stays unless
+  // it is far too wide.
+  auto settle = [](int needed, int present) {
+    return present >= needed && present <= needed + kMarginSlack ? present : needed;
+  };
+  const QMargins margins(2, settle(std::max(top, 0) + 2, now.top()), settle(right + 2, now.right()), 2);
   if (now != margins) c->setMargins(margins);
 }
 

@@ -313,6 +313,26 @@ class ChartViewTest : public QObject {
     QVERIFY(c.Picture() == before);
   }
 
+  // A chart of a window not open yet lays nothing out while points arrive;
+  // shown, it draws them all, peaks included, on axes that hold them.
+  void AChartShownLaterDrawsWhatItWasGiven() {
+    QWidget window;
+    auto* c = new RunChart("ms", "mV", &window);
+    c->AddSeries(" V ", Qt::blue);
+    c->Append(" V ", SpikeTrain());
+    c->Refresh();
+    QCOMPARE(c->ShownPointCount(" V "), 0);
+    window.resize(640, 420);
+    c->resize(640, 420);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(c->ShownPointCount(" V ") > 0);
+    double top = -1e9;
+    for (const QPointF& p : static_cast<QLineSeries*>(SeriesNamed(*c, " V "))->points()) top = std::max(top, p.y());
+    QCOMPARE(top, 30.0);
+    QCOMPARE(c->AxisRange("bottom"), Range(0, 99.95));
+  }
+
   void LegendListsOnlyCurvesThatHaveHadPoints() {
     RunChart& c = *chart_;
     QVERIFY(InLegend(c, " V "));

@@ -333,6 +333,32 @@ class ChartViewTest : public QObject {
     QCOMPARE(c->AxisRange("bottom"), Range(0, 99.95));
   }
 
+  // Without a legend above the plot and a right axis beside it, the tick
+  // labels at the top and right ends of the axes still fit in the chart.
+  void TickLabelsAtTheAxisEndsAreWhole() {
+    RunChart c("t, ms", "INA, mA/cm^2");
+    c.AddSeries("any", Qt::red);
+    c.chart()->legend()->hide();
+    Show(c);
+    std::vector<QPointF> p;
+    for (int i = 0; i <= 1000; ++i) p.emplace_back(i * 0.1, -0.8 * std::exp(-std::pow(std::fmod(i * 0.1, 12) - 6, 2)));
+    c.Append("any", p);
+    c.Refresh();
+    QTest::qWait(50);
+    c.Refresh();  // the margins follow the laid-out plot
+    c.grab();
+    const QRect inside = c.viewport()->rect();
+    QStringList texts;
+    for (QGraphicsItem* item : c.scene()->items()) {
+      auto* t = dynamic_cast<QGraphicsTextItem*>(item);
+      if (!t || !t->isVisible() || t->toPlainText().isEmpty()) continue;
+      texts << t->toPlainText();
+      const QRect drawn = c.mapFromScene(t->sceneBoundingRect()).boundingRect();
+      QVERIFY2(inside.contains(drawn), qPrintable(t->toPlainText()));
+    }
+    QVERIFY2(texts.contains("100") && texts.contains("0.0"), qPrintable(texts.join(' ')));
+  }
+
   void LegendListsOnlyCurvesThatHaveHadPoints() {
     RunChart& c = *chart_;
     QVERIFY(InLegend(c, " V "));

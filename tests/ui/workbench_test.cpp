@@ -474,6 +474,8 @@ class WorkbenchTest : public QObject {
     QApplication::processEvents();  // lays the group out, as it is before a user can click in it
     auto* INa = w->VarToWriteGroup()->findChild<QRadioButton*>("INA");
     QVERIFY(Finish(*w, [&] { QTest::mouseClick(INa, Qt::LeftButton, {}, QPoint(8, INa->height() / 2)); }));
+    QCOMPARE(w->TimeChart()->windowTitle(), QString("Form10: INA"));
+    QCOMPARE(w->TimeChart()->chart()->AxisTitle("left"), QString("INA, mA/cm^2"));
     QCOMPARE(done(w->TimeChart(), "time-chart"), QString());
 
     // A current-clamp configuration in the activation window: the messages window says so.

@@ -1,23 +1,31 @@
 // The cost of drawing a run: RunClamp of a spiking squid-axon neuron (1 s,
 // 20000 steps, and 10 s, 200000 steps; a point on the 16 main curves every
 // n_Draw = 5 steps) next to the same run without a window. Each iteration
-// times, in turn and each after the same rest:
+// runs, in turn and each after the same rest:
 //   no window            RunClamp with no observer (the command line's case);
-//   no window, thread    the same on a worker thread like the window's (the
-//                        thread alone costs nothing: thread_ms = no_window_ms);
+//   no window, thread    the same on a worker thread like the window's;
 //   observer only        the run reporting to a window observer that nobody
 //                        draws from: the worker's cost of collecting points;
 //   worker in window     a click on "RunClamp": the run on the window's worker
-//                        thread while the window draws (the iteration's time);
-//   click to picture     the same click until the last point is painted.
-// The rest before each run matters: on these virtual machines a run right
-// after another one is 20-40 % faster than one after a pause (warm caches, a
-// core already running), whatever thread or window runs it; a click comes to
-// a window at rest. The machines are also noisy (runs vary by 5-15 %), so the
-// variants alternate within each iteration and the ratios are medians of
-// the per-iteration ratios. All variants use the window's own session (the
-// speed of a run depends on where its state lies in memory). Runs under the
-// offscreen platform unless QT_QPA_PLATFORM says otherwise.
+//                        thread while the window draws, until the last point
+//                        is painted.
+// The machines these run on are shared and noisy: wall times of one run vary
+// by 5-15 % and by far more while other programs build. CPU times do not
+// count the time a thread waits for a core, so the ratios that matter are of
+// CPU times, medians of the per-iteration ratios of alternating variants:
+//   worker_cpu_x    CPU time of the window's worker thread over that of the
+//                   run on a worker thread without a window (what drawing
+//                   costs the computation: collecting points, shared locks);
+//   process_cpu_x   CPU time of the whole program, every thread, from the
+//                   click until the picture is painted, over that of the run
+//                   without a window (the computation and all its drawing).
+// The wall-time ratios (worker_x, picture_x) are kept beside them. The rest
+// before each run matters for wall times: a run right after another one is
+// 20-40 % faster than one after a pause (warm caches, a core already
+// running); a click comes to a window at rest. All variants use the window's
+// own session (the speed of a run depends on where its state lies in
+// memory). Runs under the offscreen platform unless QT_QPA_PLATFORM says
+// otherwise.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -27,6 +35,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -74,6 +83,13 @@ long MinorFaults() {
   return r.ru_minflt;
 }
 
+// CPU time of every thread of the program so far, ms.
+double ProcessCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
 // Wall time of f, ms.
 template <class F>
 double TimeMs(F&& f) {
@@ -90,6 +106,7 @@ void BM_DrawingCost(benchmark::State& state, ui::MainWindow* window, double t_en
   QPushButton* run = window->Button("RunClamp");
   ui::Computation workerThread;
   std::vector<double> bareThread, bare, observed, worker, picture, observedRatio, workerRatio, pictureRatio;
+  std::vector<double> threadCpu, processCpu, workerCpu, windowCpu, workerCpuRatio, processCpuRatio;
   long observedFaults = 0;
 
   for (auto _ : state) {
@@ -99,10 +116,13 @@ void BM_DrawingCost(benchmark::State& state, ui::MainWindow* window, double t_en
     bare.push_back(TimeMs([&] { benchmark::DoNotOptimize(RunClamp(s)); }));
 
     Rest();
+    const double cpuBefore = ProcessCpuMs();
     workerThread.Start("RunClamp", [&] { RunClamp(s); });
     workerThread.Wait();
     while (workerThread.Busy()) QApplication::processEvents();  // until its end is delivered
+    processCpu.push_back(ProcessCpuMs() - cpuBefore);
     bareThread.push_back(workerThread.LastDuration() * 1e3);
+    threadCpu.push_back(workerThread.LastCpuDuration() * 1e3);
 
     Rest();
     s.SetObserver(&collector);
@@ -118,6 +138,7 @@ void BM_DrawingCost(benchmark::State& state, ui::MainWindow* window, double t_en
     s.SetObserver(windowObserver);
 
     Rest();
+    const double windowBefore = ProcessCpuMs();
     picture.push_back(TimeMs([&] {
       QEventLoop loop;
       QObject::connect(window, &ui::MainWindow::ComputationFinished, &loop, &QEventLoop::quit);
@@ -126,12 +147,16 @@ void BM_DrawingCost(benchmark::State& state, ui::MainWindow* window, double t_en
       window->repaint();              // and painted,
       QApplication::processEvents();  // with the charts' own pending updates
     }));
+    windowCpu.push_back(ProcessCpuMs() - windowBefore);
     worker.push_back(window->LastComputationTime() * 1e3);
+    workerCpu.push_back(window->LastComputationCpuTime() * 1e3);
     state.SetIterationTime(worker.back() * 1e-3);
 
     observedRatio.push_back(observed.back() / bare.back());
     workerRatio.push_back(worker.back() / bare.back());
     pictureRatio.push_back(picture.back() / bare.back());
+    workerCpuRatio.push_back(workerCpu.back() / threadCpu.back());
+    processCpuRatio.push_back(windowCpu.back() / processCpu.back());
   }
   if (!window->LastError().isEmpty()) state.SkipWithError(window->LastError().toStdString().c_str());
   state.counters["no_window_ms"] = Median(bare);
@@ -141,7 +166,40 @@ void BM_DrawingCost(benchmark::State& state, ui::MainWindow* window, double t_en
   state.counters["observer_x"] = Median(observedRatio);
   state.counters["worker_x"] = Median(workerRatio);
   state.counters["picture_x"] = Median(pictureRatio);
+  state.counters["no_window_cpu_ms"] = Median(threadCpu);
+  state.counters["window_cpu_ms"] = Median(windowCpu);
+  state.counters["worker_cpu_x"] = Median(workerCpuRatio);
+  state.counters["process_cpu_x"] = Median(processCpuRatio);
   state.counters["observer_faults"] = static_cast<double>(observedFaults) / static_cast<double>(bare.size());
+}
+
+// One variant alone, `runs` times, for an instruction count under callgrind
+// (bench/gui/draw_cost_callgrind.sh): "bare", the run on a worker thread
+// without a window, or "window", a click on RunClamp until the picture is
+// painted. Instruction counts do not depend on the load of the machine.
+int RunVariant(ui::MainWindow& window, const QString& variant, double t_end, int runs) {
+  Session& s = window.session();
+  ResetToCalmarRun(s, t_end);
+  RunObserver* windowObserver = &s.observer();
+  QPushButton* run = window.Button("RunClamp");
+  ui::Computation workerThread;
+  for (int i = 0; i < runs; ++i) {
+    if (variant == "bare") {
+      s.SetObserver(nullptr);
+      workerThread.Start("RunClamp", [&] { RunClamp(s); });
+      workerThread.Wait();
+      while (workerThread.Busy()) QApplication::processEvents();
+      s.SetObserver(windowObserver);
+    } else {
+      QEventLoop loop;
+      QObject::connect(&window, &ui::MainWindow::ComputationFinished, &loop, &QEventLoop::quit);
+      run->click();
+      loop.exec();
+      window.repaint();
+      QApplication::processEvents();
+    }
+  }
+  return window.LastError().isEmpty() ? 0 : 1;
 }
 
 }  // namespace
@@ -155,6 +213,13 @@ int main(int argc, char** argv) {
   window.resize(1400, 860);
   window.show();
   QApplication::processEvents();
+
+  const QString variant = qEnvironmentVariable("HHLAB_DRAW_VARIANT");
+  if (!variant.isEmpty()) {
+    const double t_end = qEnvironmentVariableIsEmpty("HHLAB_DRAW_T_END") ? 1.0 : qEnvironmentVariable("HHLAB_DRAW_T_END").toDouble();
+    const int runs = qEnvironmentVariableIsEmpty("HHLAB_DRAW_RUNS") ? 3 : qEnvironmentVariableIntValue("HHLAB_DRAW_RUNS");
+    return RunVariant(window, variant, t_end, runs);
+  }
 
   for (double t_end : {1.0, 10.0}) {
     const std::string name = "RunClamp " + std::to_string(static_cast<int>(t_end)) + " s, worker in window";

@@ -98,7 +98,7 @@ ActInactWindow::ActInactWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     ++at;
   }
   outer->addLayout(grid, 1);
-  resize(1100, 800);
+  resize(1100, 720);  // within a 1280x800 screen
 }
 
 QPushButton* ActInactWindow::AddButton(const QString& name, const QString& caption, const QString& hint,

@@ -206,7 +206,7 @@ QWidget* ApproxWindow::BuildCoefficientPage() {
   connect(curve_, &QSpinBox::valueChanged, this, &ApproxWindow::OnCurveChanged);
   form->addRow("Curve number: ", curve_);
   side->addLayout(form);
-  fileLabel_ = new QLabel("File name: ");
+  fileLabel_ = new ElidedLabel("File name: ");
   fileLabel_->setObjectName("File name");
   side->addWidget(fileLabel_);
   status_ = new QLabel("Step, Residual=");
@@ -500,7 +500,7 @@ void ApproxWindow::OnCurveChanged(int n) {
         RunClamp(session_);
       },
       [this, n](const QString& error) {
-        if (error.isEmpty()) fileLabel_->setText("File name: " + Q(session_.inputs().samples.SmplFile[n]));
+        if (error.isEmpty()) fileLabel_->SetFullText("File name: " + Q(session_.inputs().samples.SmplFile[n]));
       });
 }
 

@@ -15,6 +15,7 @@
 
 #include "core/session.h"
 #include "fit/approximation.h"
+#include "ui/elided_label.h"
 
 class QCheckBox;
 class QLabel;
@@ -79,7 +80,7 @@ class ApproxWindow : public QWidget {
   NumberField* SpikeField(const QString& name) const;
   QRadioButton* IonButton(ApproxIon ion) const { return ion == ApproxIon::Na ? na_ : k_; }
   QSpinBox* CurveNumber() const { return curve_; }
-  QLabel* FileLabel() const { return fileLabel_; }
+  ElidedLabel* FileLabel() const { return fileLabel_; }
   QLabel* Status() const { return status_; }
   QTabWidget* Pages() const { return pages_; }
   RunChart* Chart(const QString& name) const;
@@ -127,7 +128,7 @@ class ApproxWindow : public QWidget {
   NumberField* tolerance_ = nullptr;
   QLabel* status_ = nullptr;
   QSpinBox* curve_ = nullptr;
-  QLabel* fileLabel_ = nullptr;
+  ElidedLabel* fileLabel_ = nullptr;  // a long sample path must not widen the panel
   QPushButton* stop_ = nullptr;
   QPushButton* details_ = nullptr;
   QList<QPushButton*> buttons_;

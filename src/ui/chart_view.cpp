@@ -3,15 +3,19 @@
 #include <QAbstractSeries>
 #include <QApplication>
 #include <QBrush>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QGraphicsEllipseItem>
 #include <QGraphicsSimpleTextItem>
 #include <QImageWriter>
+#include <QLegend>
+#include <QLegendMarker>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -40,6 +44,8 @@ namespace {
 // far a drag must go to be a zoom rather than a click.
 constexpr double kReadoutRadius = 12;
 constexpr int kMinDrag = 5;
+// Pixels a margin may be wider than its labels need before it shrinks.
+constexpr int kMarginSlack = 12;
 
 QString Num(double v) { return QString::number(v, 'g', 6); }
 
@@ -244,6 +250,10 @@ void ChartView::mousePressEvent(QMouseEvent* event) {
 
 void ChartView::mouseMoveEvent(QMouseEvent* event) {
   const QPoint at = event->position().toPoint();
+  // The button went up where this view did not see it (a menu or a dialog
+  // took the release): the drag is over, and its band must not stay.
+  const Qt::MouseButtons held = event->buttons() & (Qt::LeftButton | Qt::MiddleButton);
+  if (drag_ != Drag::None && !held) EndDrag();
   if (drag_ == Drag::Pan) {
     HideReadout();
     PanBy(at - dragLast_);
@@ -265,8 +275,7 @@ void ChartView::mouseReleaseEvent(QMouseEvent* event) {
     const QRect r = QRect(dragStart_, at).normalized();
     if (r.width() >= kMinDrag && r.height() >= kMinDrag) ZoomToRect(r);
   }
-  if (drag_ == Drag::Pan) unsetCursor();
-  drag_ = Drag::None;
+  EndDrag();
   QChartView::mouseReleaseEvent(event);
 }
 
@@ -292,12 +301,54 @@ void ChartView::resizeEvent(QResizeEvent* event) {
   PlaceFitButton();
 }
 
+void ChartView::FitMargins(int markerSize) {
+  QChart* c = chart();
+  bool legend = false;
+  if (c->legend()->isVisible())
+    for (QLegendMarker* m : c->legend()->markers()) legend = legend || m->isVisible();
+  const QMargins now = c->margins();
+  const QRectF plot = c->plotArea();
+  bool rightAxis = false;
+  int top = legend ? 0 : (markerSize + 1) / 2, right = (markerSize + 1) / 2;
+  for (QAbstractAxis* a : c->axes()) {
+    if (a->alignment() == Qt::AlignRight) rightAxis = true;
+    auto* ticked = qobject_cast<QCategoryAxis*>(a);
+    if (!ticked || ticked->count() == 0 || !ticked->labelsVisible() || !(ticked->max() > ticked->min())) continue;
+    // How far the last tick's label, centred on its tick, reaches past the
+    // plot's edge, with the room the margin gives it now.
+    const QString last = ticked->categoriesLabels().constLast();
+    const double fromEnd = (ticked->max() - ticked->endValue(last)) / (ticked->max() - ticked->min());
+    const QFontMetrics metrics(ticked->labelsFont());
+    if (a->orientation() == Qt::Vertical && !legend)
+      top = std::max(top, static_cast<int>(std::ceil(metrics.height() / 2.0 - fromEnd * plot.height())));
+    if (a->orientation() == Qt::Horizontal)
+      right = std::max(right, static_cast<int>(std::ceil(metrics.horizontalAdvance(last) / 2.0 - fromEnd * plot.width())));
+  }
+  if (rightAxis) right = 0;
+  // Each change lays the whole chart out again, and the room needed moves
+  // with every new tick of a growing run: a margin wide enough stays unless
+  // it is far too wide.
+  auto settle = [](int needed, int present) {
+    return present >= needed && present <= needed + kMarginSlack ? present : needed;
+  };
+  const QMargins margins(2, settle(std::max(top, 0) + 2, now.top()), settle(right + 2, now.right()), 2);
+  if (now != margins) c->setMargins(margins);
+}
+
 void ChartView::PlaceFitButton() {
   fitButton_->adjustSize();
   fitButton_->move(width() - fitButton_->width() - 4, 2);
 }
 
+void ChartView::EndDrag() {
+  band_->hide();
+  if (drag_ == Drag::Pan) unsetCursor();
+  drag_ = Drag::None;
+}
+
 void ChartView::contextMenuEvent(QContextMenuEvent* event) {
+  // The menu takes the mouse, and the release of a drag in progress with it.
+  EndDrag();
   auto* menu = new QMenu(this);
   menu->setObjectName("chartMenu");
   menu->setAttribute(Qt::WA_DeleteOnClose);

@@ -75,6 +75,12 @@ class ChartView : public QChartView {
   // The axes moved under the user's hand; a thinned curve is rebuilt.
   virtual void OnViewChanged() {}
 
+  // Widens the chart's margins for what reaches beyond the plot: half of a
+  // tick label at the top and right ends of the axes, where no legend or
+  // right axis leaves room for it, and half of a point marker (px) drawn on
+  // the plot's edge. Without it they are cut off.
+  void FitMargins(int markerSize = 0);
+
   void wheelEvent(QWheelEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
@@ -97,6 +103,8 @@ class ChartView : public QChartView {
   void ShowSpans(double x0, double x1, double yBottom, double yTop);
   QPointF ToChart(QPointF viewPos) const;
   void EnterUserView();
+  // Ends a zoom or pan drag, its band hidden.
+  void EndDrag();
   void HideReadout();
   void AskFile(const QString& title, const QString& filter, const QString& suffix,
                void (ChartView::*save)(const QString&));

@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QMetaObject>
+#include <ctime>
 #include <exception>
 
 #include "core/cpu_state.h"
@@ -9,6 +10,18 @@
 #include "core/stopped.h"
 
 namespace hhlab::ui {
+
+namespace {
+
+// CPU time the calling thread has used, s: unlike the wall time, it does not
+// grow while other programs hold the cores.
+double ThreadCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+}  // namespace
 
 Computation::Computation(QObject* parent) : QObject(parent) { worker_ = std::thread([this] { WorkerLoop(); }); }
 
@@ -56,6 +69,7 @@ void Computation::WorkerLoop() {
     ClearUpperVectorState();
     QElapsedTimer clock;
     clock.start();
+    const double cpuStart = ThreadCpuSeconds();
     try {
       job();
     } catch (const Stopped&) {
@@ -69,6 +83,7 @@ void Computation::WorkerLoop() {
       error_ = QStringLiteral("Internal error of unknown kind");
     }
     duration_ = clock.nsecsElapsed() * 1e-9;
+    cpuDuration_ = ThreadCpuSeconds() - cpuStart;
     {
       std::lock_guard lock(mutex_);
       running_ = false;

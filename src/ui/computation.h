@@ -30,6 +30,8 @@ class Computation : public QObject {
   QString What() const { return what_; }
   // Wall time of the last job on the worker thread, s.
   double LastDuration() const { return duration_; }
+  // CPU time of the last job on the worker thread, s.
+  double LastCpuDuration() const { return cpuDuration_; }
   // Blocks until the running job, if any, has ended (its Finished is still delivered).
   void Wait();
 
@@ -46,6 +48,7 @@ class Computation : public QObject {
   QString what_;
   QString error_;          // written by the worker, read after the job ended
   double duration_ = 0;    // likewise
+  double cpuDuration_ = 0; // likewise
 
   std::mutex mutex_;
   std::condition_variable wake_;

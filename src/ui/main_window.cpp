@@ -28,6 +28,7 @@
 #include <memory>
 
 #include "core/error.h"
+#include "core/recordables.h"
 #include "engine/procedural/prepare_run.h"
 #include "fit/fit_table.h"
 #include "workbench/session_start.h"
@@ -239,6 +240,7 @@ MainWindow::~MainWindow() {
 bool MainWindow::Busy() const { return computation_->Busy(); }
 
 double MainWindow::LastComputationTime() const { return computation_->LastDuration(); }
+double MainWindow::LastComputationCpuTime() const { return computation_->LastCpuDuration(); }
 
 // ---- Building ---------------------------------------------------------------
 
@@ -1041,6 +1043,8 @@ void MainWindow::OnVarChosen(int item) {
   varButtons_->setExclusive(true);
   if (session_.run.IfDrawAny == 1) {
     ShowRunCharts();
+    const Recordable& variable = Recordables()[static_cast<size_t>(item)];
+    timeChart_->SetVariable(Q(variable.name), Q(variable.unit));
     StartJob(
         "RunClamp", [this] { RunClampUS(session_, session_.run.uu, session_.run.ss); },
         [this](const QString&) { session_.run.IfDrawAny = 0; }, Stoppable::Yes);

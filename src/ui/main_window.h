@@ -97,6 +97,8 @@ class MainWindow : public QMainWindow {
   GuiObserver& observer() { return observer_; }
   // Wall time of the last computation on the worker thread, s.
   double LastComputationTime() const;
+  // CPU time of the last computation on the worker thread, s.
+  double LastComputationCpuTime() const;
 
   // What the "Open *.id file" dialog does with the file chosen.
   void OpenParameterFile(const QString& path);

@@ -145,7 +145,7 @@ MapWindow::MapWindow(Session& s, QWidget* parent)
   charts->addLayout(curves, 1);
   outer->addLayout(charts, 1);
   PrepareCharts(settings_);
-  resize(1300, 760);
+  resize(1260, 720);  // within a 1280x800 screen
 }
 
 NumberField* MapWindow::AddField(QFormLayout* form, const QString& caption, const QString& name, int decimals,

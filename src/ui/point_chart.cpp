@@ -12,6 +12,10 @@
 
 namespace hhlab::ui {
 
+namespace {
+constexpr int kMarkerSize = 7;  // px
+}
+
 PointChart::PointChart(const QString& bottomTitle, const QString& leftTitle, double leftMax, QWidget* parent)
     : ChartView(parent), leftMax_(leftMax) {
   QChart* c = chart();
@@ -30,7 +34,7 @@ void PointChart::AddSeries(const QString& caption, const QColor& colour) {
   s->setName(caption);
   s->setColor(colour);
   s->setPointsVisible(true);
-  s->setMarkerSize(7);
+  s->setMarkerSize(kMarkerSize);
   s->setPen(QPen(colour, 1.5));
   // The series joins the chart (and its legend) with its first point.
   curves_.push_back({caption, s, {}, false});
@@ -97,6 +101,7 @@ void PointChart::Refresh() {
     changed = true;
   }
   if (changed && !UserView()) FitAxes();
+  FitMargins(kMarkerSize);
 }
 
 std::vector<ChartView::ExportedSeries> PointChart::ExportedData() const {
@@ -116,8 +121,19 @@ void PointChart::FitAxes() {
       if (std::isfinite(p.y())) top = std::max(top, p.y()), bottom = std::min(bottom, p.y());
       if (std::isfinite(p.x())) right = std::max(right, p.x()), leftEnd = std::min(leftEnd, p.x());
     }
-  SetRoundedRange(left_, bottom, top);
-  SetRoundedRange(bottom_, leftEnd, right);
+  // An end the points push out goes on to the next round tick: a point on
+  // the plot's edge would be cut in half, and so would the label of a tick
+  // just inside it.
+  auto widen = [](double lo, double hi, bool lowGrown, bool highGrown) {
+    const double step = NiceStep((hi - lo) / 10);
+    if (step > 0 && lowGrown) lo = std::floor(lo / step) * step;
+    if (step > 0 && highGrown) hi = std::ceil(hi / step) * step;
+    return std::pair(lo, hi);
+  };
+  const auto [yLo, yHi] = widen(bottom, top, bottom < 0, top > leftMax_);
+  const auto [xLo, xHi] = widen(leftEnd, right, leftEnd < 0, right > bottomMax_);
+  SetRoundedRange(left_, yLo, yHi);
+  SetRoundedRange(bottom_, xLo, xHi);
 }
 
 int PointChart::PointCount(const QString& caption) const {

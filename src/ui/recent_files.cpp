@@ -10,6 +10,7 @@ namespace hhlab::ui {
 
 namespace {
 constexpr const char* kKey = "recentFiles";
+constexpr int kNameChars = 48;  // width of the longest name shown, in average characters
 }
 
 RecentFiles::RecentFiles(QMenu* menu, QObject* parent) : QObject(parent), menu_(menu) {
@@ -31,8 +32,12 @@ void RecentFiles::Rebuild() {
   menu_->clear();
   int n = 0;
   for (const QString& f : files_) {
-    // The name, numbered for the keyboard; the folder in the tooltip.
-    QAction* a = menu_->addAction(QString("&%1 %2").arg(++n).arg(QFileInfo(f).fileName()));
+    // The name, numbered for the keyboard; the folder in the tooltip. A
+    // long name loses its middle: its start and its extension stay, and the
+    // menu keeps the width of a usual one.
+    const QString name = menu_->fontMetrics().elidedText(QFileInfo(f).fileName(), Qt::ElideMiddle,
+                                                         menu_->fontMetrics().averageCharWidth() * kNameChars);
+    QAction* a = menu_->addAction(QString("&%1 %2").arg(++n).arg(name));
     a->setObjectName(f);
     a->setToolTip(QDir::toNativeSeparators(f));
     connect(a, &QAction::triggered, this, [this, f] { emit Chosen(f); });

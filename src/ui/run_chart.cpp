@@ -241,6 +241,10 @@ void RunChart::SetAxis(const QString& axis, double min, double max, const QStrin
 void RunChart::FixLeftRange(double min, double max) { SetAxis("left", min, max, QString()); }
 
 void RunChart::Refresh() {
+  // A chart of a window not open, or in a chart box put away, keeps its
+  // points and is drawn when it is shown: laying out its axes and curves
+  // now would cost the run's drawing as much as a shown one.
+  if (parentWidget() && !isVisible()) return;
   // The user's zoom or pan holds the axes until "Fit".
   if (dirty_ && UserView()) dirty_ = false;
   if (dirty_) {
@@ -258,6 +262,7 @@ void RunChart::Refresh() {
     for (const AxisTarget& tg : targets) Apply(tg);
     dirty_ = false;
   }
+  FitMargins();
   // The lowest and the highest point of every two pixel columns of the plot
   // area: a line a pixel wide shows no more (and Qt Charts takes about a
   // microsecond per shown point to lay a curve out).
@@ -281,6 +286,11 @@ void RunChart::Refresh() {
       seg.dirty = false;
     }
   }
+}
+
+void RunChart::showEvent(QShowEvent* event) {
+  ChartView::showEvent(event);
+  Refresh();
 }
 
 void RunChart::AutoRange() {

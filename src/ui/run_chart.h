@@ -50,7 +50,8 @@ class RunChart : public ChartView {
   // Left axis range fixed once and for all (the gate charts hold 0..1).
   void FixLeftRange(double min, double max);
 
-  // Rebuilds the shown copy of every curve that changed, then the axis ranges.
+  // Rebuilds the shown copy of every curve that changed, then the axis
+  // ranges; a hidden chart does so when it is shown.
   void Refresh();
 
   // For tests and the drawing of the legend.
@@ -69,6 +70,7 @@ class RunChart : public ChartView {
   std::vector<ExportedSeries> ExportedData() const override;
   void AutoRange() override;
   void OnViewChanged() override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   struct Segment {

@@ -95,7 +95,7 @@ ThresholdWindow::ThresholdWindow(QWidget* parent) : QWidget(parent, Qt::Window) 
   grid->addWidget(rate_, 2, 0);
   grid->addWidget(rateTh_, 2, 1);
   outer->addLayout(grid, 1);
-  resize(1000, 760);
+  resize(1000, 720);  // within a 1280x800 screen
 }
 
 NumberField* ThresholdWindow::AddField(QFormLayout* form, const QString& caption, const QString& name, double value,

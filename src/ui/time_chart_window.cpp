@@ -39,6 +39,13 @@ void TimeChartWindow::AddPoints(const std::vector<QPointF>& points) {
 
 void TimeChartWindow::Clear() { chart_->ClearAll(); }
 
+void TimeChartWindow::SetVariable(const QString& name, const QString& unit) {
+  const QString caption = name.trimmed();
+  setWindowTitle("Form10: " + caption);
+  // An empty range leaves the axis following the data.
+  chart_->SetAxis("left", 1, 0, unit.isEmpty() ? caption : caption + ", " + unit);
+}
+
 void TimeChartWindow::Refresh() { chart_->Refresh(); }
 
 void TimeChartWindow::changeEvent(QEvent* event) {

@@ -20,6 +20,8 @@ class TimeChartWindow : public QWidget {
   // Points (t in ms, value); a hidden window is shown first, with its curve emptied.
   void AddPoints(const std::vector<QPointF>& points);
   void Clear();
+  // The variable the curve shows, named on its axis and in the title.
+  void SetVariable(const QString& name, const QString& unit);
   void Refresh();
   RunChart* chart() const { return chart_; }
 

@@ -16,6 +16,7 @@
 #include <QLineSeries>
 #include <QMenu>
 #include <QPushButton>
+#include <QRubberBand>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -269,6 +270,93 @@ class ChartViewTest : public QObject {
     static_cast<QDialog*>(dialog)->accept();
     QTRY_VERIFY(QFile::exists(path + ".csv"));
     QCOMPARE(ReadLines(path + ".csv").size(), 2001);
+  }
+
+  // A drag whose button release never comes to the chart (a context menu or
+  // a dialog took the mouse) leaves no rubber band over the curves and zooms
+  // nothing: the picture is the one before the drag.
+  void AnInterruptedDragLeavesNothingOverTheChart() {
+    RunChart& c = *chart_;
+    const Range x0 = c.AxisRange("bottom"), y0 = c.AxisRange("left");
+    const QImage before = c.Picture();
+    const QPoint from = PlotCentre(c) - QPoint(120, 80), to = PlotCentre(c) + QPoint(120, 80);
+    auto* band = c.viewport()->findChild<QRubberBand*>();
+    QVERIFY(band);
+    auto startDrag = [&] {
+      QTest::mousePress(c.viewport(), Qt::LeftButton, Qt::NoModifier, from);
+      QMouseEvent move(QEvent::MouseMove, QPointF(to), c.viewport()->mapToGlobal(QPointF(to)), Qt::NoButton,
+                       Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(c.viewport(), &move);
+      return band->isVisible();
+    };
+
+    // A right click while dragging opens the menu, which takes the release.
+    QVERIFY(startDrag());
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, to, c.viewport()->mapToGlobal(to));
+    QApplication::sendEvent(c.viewport(), &menuEvent);
+    QMenu* menu = nullptr;
+    QVERIFY(QTest::qWaitFor([&] { return (menu = c.findChild<QMenu*>("chartMenu")) && menu->isVisible(); }));
+    menu->close();
+    QVERIFY(!band->isVisible());
+    QCOMPARE(c.AxisRange("bottom"), x0);
+    QCOMPARE(c.AxisRange("left"), y0);
+    QVERIFY(c.Picture() == before);
+
+    // The mouse comes back with the button already up (a dialog took the release).
+    QVERIFY(startDrag());
+    QMouseEvent back(QEvent::MouseMove, QPointF(from), c.viewport()->mapToGlobal(QPointF(from)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(c.viewport(), &back);
+    QVERIFY(!band->isVisible());
+    QTest::mouseRelease(c.viewport(), Qt::LeftButton, Qt::NoModifier, to);
+    QCOMPARE(c.AxisRange("bottom"), x0);
+    QVERIFY(c.Picture() == before);
+  }
+
+  // A chart of a window not open yet lays nothing out while points arrive;
+  // shown, it draws them all, peaks included, on axes that hold them.
+  void AChartShownLaterDrawsWhatItWasGiven() {
+    QWidget window;
+    auto* c = new RunChart("ms", "mV", &window);
+    c->AddSeries(" V ", Qt::blue);
+    c->Append(" V ", SpikeTrain());
+    c->Refresh();
+    QCOMPARE(c->ShownPointCount(" V "), 0);
+    window.resize(640, 420);
+    c->resize(640, 420);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(c->ShownPointCount(" V ") > 0);
+    double top = -1e9;
+    for (const QPointF& p : static_cast<QLineSeries*>(SeriesNamed(*c, " V "))->points()) top = std::max(top, p.y());
+    QCOMPARE(top, 30.0);
+    QCOMPARE(c->AxisRange("bottom"), Range(0, 99.95));
+  }
+
+  // Without a legend above the plot and a right axis beside it, the tick
+  // labels at the top and right ends of the axes still fit in the chart.
+  void TickLabelsAtTheAxisEndsAreWhole() {
+    RunChart c("t, ms", "INA, mA/cm^2");
+    c.AddSeries("any", Qt::red);
+    c.chart()->legend()->hide();
+    Show(c);
+    std::vector<QPointF> p;
+    for (int i = 0; i <= 1000; ++i) p.emplace_back(i * 0.1, -0.8 * std::exp(-std::pow(std::fmod(i * 0.1, 12) - 6, 2)));
+    c.Append("any", p);
+    c.Refresh();
+    QTest::qWait(50);
+    c.Refresh();  // the margins follow the laid-out plot
+    c.grab();
+    const QRect inside = c.viewport()->rect();
+    QStringList texts;
+    for (QGraphicsItem* item : c.scene()->items()) {
+      auto* t = dynamic_cast<QGraphicsTextItem*>(item);
+      if (!t || !t->isVisible() || t->toPlainText().isEmpty()) continue;
+      texts << t->toPlainText();
+      const QRect drawn = c.mapFromScene(t->sceneBoundingRect()).boundingRect();
+      QVERIFY2(inside.contains(drawn), qPrintable(t->toPlainText()));
+    }
+    QVERIFY2(texts.contains("100") && texts.contains("0.0"), qPrintable(texts.join(' ')));
   }
 
   void LegendListsOnlyCurvesThatHaveHadPoints() {

@@ -2,9 +2,16 @@
 // title, the progress of a long run and its Stop key, recent files across
 // restarts, and a configuration saved and loaded back.
 #include <QAction>
+#include <QChart>
+#include <QCheckBox>
+#include <QChartView>
+#include <QRadioButton>
+#include <QXYSeries>
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QHash>
+#include <QImage>
 #include <QPlainTextEdit>
 #include <QTextBrowser>
 #include <QLabel>
@@ -15,14 +22,32 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
+#include <cmath>
 #include <memory>
+#include <random>
 
+#include "core/number_text.h"
 #include "io/configuration_file.h"
 #include "io/load_sequence.h"
 #include "runs/run_clamp.h"
 #include "runs/run_summary.h"
 #include "fit/fit_table.h"
+#include "ui/act_inact_window.h"
+#include "ui/act_inact_windows.h"
+#include "ui/adaptation_window.h"
+#include "ui/analysis_windows.h"
+#include "ui/approx_window.h"
+#include "ui/bubble_chart.h"
 #include "ui/fi_window.h"
+#include "ui/gate_curves_window.h"
+#include "ui/map_window.h"
+#include "ui/map_windows.h"
+#include "ui/messages_window.h"
+#include "ui/number_field.h"
+#include "ui/statistics_window.h"
+#include "ui/threshold_window.h"
+#include "ui/time_chart_window.h"
 #include "ui/job_progress.h"
 #include "ui/param_window.h"
 #include "runs/run_plot.h"
@@ -33,16 +58,100 @@
 #include "ui/recent_files.h"
 #include "ui/results_panel.h"
 #include "workbench/session_start.h"
+#include "ui_test_helpers.h"
 #include "ui_test_main.h"
 
 using namespace hhlab;
 using namespace hhlab::ui;
+using hhlab::ui::test::Type;
 
 namespace {
 
 constexpr int kRunTimeout = 60000;
 
 QString Example(const char* name) { return QString(HHLAB_SOURCE_DIR) + "/examples/" + name; }
+
+// Where the pictures of the user guide go: $HHLAB_GUIDE_SHOTS when set
+// (docs/guide regenerates the guide's), else beside the other screenshots of
+// the build.
+QString GuideDir() {
+  const QString dir = qEnvironmentVariableIsEmpty("HHLAB_GUIDE_SHOTS") ? QString(HHLAB_SCREENSHOT_DIR) + "/guide"
+                                                                       : qEnvironmentVariable("HHLAB_GUIDE_SHOTS");
+  QDir().mkpath(dir);
+  return dir;
+}
+
+// A screen of 1280x800 less a panel and the title bar.
+constexpr QSize kScreen(1280, 740);
+
+// Whether a chart shows something: a curve with points or a bubble.
+bool ShowsData(QChartView* view) {
+  if (auto* bubbles = qobject_cast<BubbleChart*>(view)) return bubbles->BubbleCount() > 0;
+  for (QAbstractSeries* s : view->chart()->series())
+    if (auto* xy = qobject_cast<QXYSeries*>(s); xy && xy->isVisible() && xy->count() > 0) return true;
+  return false;
+}
+
+// A screenshot is mostly a few flat colours: 256 of its most frequent ones
+// keep every line, text and grid, and the rare shades of the anti-aliasing
+// take the nearest of them. The file is a third of the size or less.
+QImage Palette256(const QImage& shot) {
+  const QImage image = shot.convertToFormat(QImage::Format_RGB32);
+  QHash<QRgb, int> counts;
+  for (int y = 0; y < image.height(); ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    for (int x = 0; x < image.width(); ++x) ++counts[line[x]];
+  }
+  QList<QPair<int, QRgb>> byCount;
+  for (auto it = counts.cbegin(); it != counts.cend(); ++it) byCount.append({it.value(), it.key()});
+  std::sort(byCount.begin(), byCount.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  // Each colour taken differs from those taken before: the shades of the
+  // anti-aliasing next to a frequent colour do not crowd out the few pixels
+  // of a thin curve's own colour.
+  QList<QRgb> palette;
+  auto distinct = [&](QRgb c) {
+    for (QRgb p : palette) {
+      const int dr = qRed(c) - qRed(p), dg = qGreen(c) - qGreen(p), db = qBlue(c) - qBlue(p);
+      if (dr * dr + dg * dg + db * db < 3 * 10 * 10) return false;
+    }
+    return true;
+  };
+  for (qsizetype i = 0; i < byCount.size() && palette.size() < 256; ++i)
+    if (distinct(byCount[i].second)) palette.append(byCount[i].second);
+  return image.convertToFormat(QImage::Format_Indexed8, palette, Qt::ThresholdDither);
+}
+
+// Saves the picture of a window of the guide once its charts are laid out;
+// what makes it unfit for the guide is returned (empty when it is fit): a
+// window larger than the screen, or a chart in view with nothing drawn.
+QString SaveGuidePicture(QWidget* window, const QString& name) {
+  if (!QTest::qWaitForWindowExposed(window)) return name + ": not shown";
+  QTest::qWait(100);  // the charts' own layout pass after the last points
+  if (window->width() > kScreen.width() || window->height() > kScreen.height())
+    return QString("%1: %2x%3 does not fit the screen").arg(name).arg(window->width()).arg(window->height());
+  for (QChartView* c : window->findChildren<QChartView*>())
+    if (c->isVisible() && !c->visibleRegion().isEmpty() && !ShowsData(c))
+      return name + ": chart \"" + c->chart()->title() + c->objectName() + "\" shows nothing";
+  if (!Palette256(window->grab().toImage()).save(GuideDir() + "/" + name + ".png")) return name + ": not written";
+  return QString();
+}
+
+// An Ornstein-Uhlenbeck voltage (a membrane's noise) around -65 mV with a
+// correlation time of 2 ms, 0.1 ms apart, as a recording's two columns.
+void WriteNoisyRecording(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::WriteOnly)) return;
+  std::mt19937 random(7);
+  std::normal_distribution<double> normal;
+  const double dt = 0.1, tau = 2.0, sigma = 1.5;
+  const double decay = std::exp(-dt / tau), kick = sigma * std::sqrt(1 - decay * decay);
+  double v = 0;
+  for (int i = 0; i < 5000; ++i) {
+    v = v * decay + kick * normal(random);
+    f.write((QString::fromStdString(FormatRoundTrip(i * dt)) + " " + QString::fromStdString(FormatRoundTrip(-65 + v)) +
+             "\r\n").toLatin1());
+  }
+}
 
 bool Finish(MainWindow& w, const std::function<void()>& start) {
   QSignalSpy done(&w, &MainWindow::ComputationFinished);
@@ -182,6 +291,59 @@ class WorkbenchTest : public QObject {
     QCOMPARE(w->Recent()->Files().first(), home_->filePath("f9.id"));
   }
 
+  // A long file name shortens to its place: the Recent files list keeps the
+  // width of a usual menu, the approximation window's panel its width; the
+  // whole path is in the tooltip.
+  void LongFileNamesElideWithTheirPathInTheTooltip() {
+    auto w = NewWindow();
+    const QString longName = QString("a_parameter_file_with_a_long_name_").repeated(6) + "end.id";
+    const QString path = home_->filePath(longName);
+    w->Recent()->Add(Example("calmar_spikes.id"));
+    auto* usual = w->findChild<QAction*>(Example("calmar_spikes.id"));
+    QVERIFY(usual);
+    QMenu* menu = qobject_cast<QMenu*>(usual->parent());
+    QVERIFY(menu);
+    const int usualWidth = menu->sizeHint().width();
+    w->Recent()->Add(path);
+    auto* item = w->findChild<QAction*>(path);
+    QVERIFY(item);
+    QCOMPARE(item->toolTip(), QDir::toNativeSeparators(path));
+    QVERIFY2(item->text().contains(QChar(0x2026)) && item->text().endsWith("end.id"), qPrintable(item->text()));
+    QVERIFY2(menu->sizeHint().width() < usualWidth + 400,
+             qPrintable(QString("%1 px, a usual name %2 px").arg(menu->sizeHint().width()).arg(usualWidth)));
+
+    // The approximation window names the recorded curve it runs against:
+    // here the built-in data set from a folder of a long name.
+    const QString folder = home_->filePath(QString("recordings_of_the_squid_axon_in_voltage_clamp_").repeated(4));
+    QVERIFY(QDir().mkpath(folder + "/Torvan"));
+    const QDir shipped(QString(HHLAB_SOURCE_DIR) + "/data/Torvan");
+    for (const QString& f : shipped.entryList(QDir::Files))
+      QVERIFY(QFile::copy(shipped.filePath(f), folder + "/Torvan/" + f));
+    qputenv("HHLAB_DATA_DIR", folder.toLocal8Bit());
+    w = NewWindow();
+    qunsetenv("HHLAB_DATA_DIR");
+    ApproxWindow* approx = w->Approximation();
+    approx->show();
+    QVERIFY(QTest::qWaitForWindowExposed(approx));
+    QApplication::processEvents();
+    QList<QPair<QWidget*, int>> widths;
+    for (RunChart* c : approx->findChildren<RunChart*>())
+      if (c->isVisible()) widths.append({c, c->width()});
+    QVERIFY(!widths.isEmpty());
+    const int panel = approx->minimumSizeHint().width();
+    QVERIFY(Finish(*w, [&] { approx->CurveNumber()->setValue(2); }));
+    QVERIFY2(w->LastError().isEmpty(), qPrintable(w->LastError()));
+    QApplication::processEvents();
+    ElidedLabel* label = approx->FileLabel();
+    QVERIFY2(label->text().startsWith("File name: " + folder + "/Torvan/"), qPrintable(label->text()));
+    QCOMPARE(label->toolTip(), label->text());
+    const QString shown = label->ShownText();
+    QVERIFY2(shown.size() < label->text().size() && shown.endsWith(QFileInfo(label->text()).fileName()),
+             qPrintable(shown));
+    QCOMPARE(approx->minimumSizeHint().width(), panel);
+    for (const auto& [chart, width] : widths) QCOMPARE(chart->width(), width);
+  }
+
   void SavedParametersLoadBackToTheSameRun() {
     const QString path = home_->filePath("mine.id");
     QStringList first;
@@ -205,16 +367,11 @@ class WorkbenchTest : public QObject {
     QCOMPARE(w->Results()->Lines(), first);
   }
 
-  // The main window on a 1280x800 screen, and the pictures of the user
-  // guide: written to $HHLAB_GUIDE_SHOTS when set (docs/guide regenerates
-  // the guide's), else beside the other screenshots of the build.
+  // The main window on a 1280x800 screen, and its pictures in the user guide.
   void FitsA1280x800ScreenAndShowsItselfForTheGuide() {
-    const QString dir = qEnvironmentVariableIsEmpty("HHLAB_GUIDE_SHOTS") ? QString(HHLAB_SCREENSHOT_DIR) + "/guide"
-                                                                         : qEnvironmentVariable("HHLAB_GUIDE_SHOTS");
-    QDir().mkpath(dir);
+    const QString dir = GuideDir();
     auto w = NewWindow();
-    // A screen of 1280x800 less a panel and the title bar.
-    const QSize screen(1280, 740);
+    const QSize screen = kScreen;
     QVERIFY2(w->minimumSizeHint().width() <= screen.width() && w->minimumSizeHint().height() <= screen.height(),
              qPrintable(QString("%1x%2").arg(w->minimumSizeHint().width()).arg(w->minimumSizeHint().height())));
     w->resize(1280, 740);
@@ -225,7 +382,7 @@ class WorkbenchTest : public QObject {
     // Every chart keeps a usable size beside the panels.
     for (RunChart* c : w->findChildren<RunChart*>())
       if (c->isVisible()) QVERIFY2(c->width() >= 240 && c->height() >= 120, qPrintable(c->objectName()));
-    QVERIFY(w->grab().save(dir + "/main-run.png"));
+    QVERIFY(Palette256(w->grab().toImage()).save(dir + "/main-run.png"));
 
     // A short fit of the built-in configuration's Na conductance.
     w = NewWindow();
@@ -248,23 +405,132 @@ class WorkbenchTest : public QObject {
     // The Na conductance opens and closes: drawn upward from 0.
     QVERIFY(top > 0.1);
     QVERIFY(low > -0.01 * top);
-    QVERIFY(w->grab().save(dir + "/main-fit.png"));
+    QVERIFY(Palette256(w->grab().toImage()).save(dir + "/main-fit.png"));
 
     ParamWindow* p = w->Parameters();
     p->show();
     QVERIFY(QTest::qWaitForWindowExposed(p));
-    QVERIFY(p->grab().save(dir + "/parameters.png"));
+    QVERIFY(Palette256(p->grab().toImage()).save(dir + "/parameters.png"));
     p->hide();
     QTest::mouseClick(w->Button("f-I -curve"), Qt::LeftButton);
     QWidget* fi = w->Sweeps()->Fi();
     QVERIFY(QTest::qWaitForWindowExposed(fi));
-    QVERIFY(fi->grab().save(dir + "/fi.png"));
     fi->hide();
     w->Action("User guide")->trigger();
     auto* guide = w->findChild<UserGuide*>("userGuide");
     QVERIFY(guide && guide->isVisible());
     QVERIFY(guide->Loaded());
     QVERIFY(guide->Browser()->toPlainText().contains("RunClamp"));
+  }
+
+  // Every other window of the guide, each after a short computation of its own.
+  void ShowsEveryWindowForTheGuide() {
+    auto w = NewWindow();
+    w->resize(kScreen);
+    auto click = [&](QAbstractButton* b) { return Finish(*w, [&] { QTest::mouseClick(b, Qt::LeftButton); }); };
+    // The analyses write their files beside the parameter file: a copy in the test's folder.
+    auto example = [&](const char* name) {
+      QFile::copy(Example(name), home_->filePath(name));
+      return home_->filePath(name);
+    };
+    auto done = [&](QWidget* window, const char* name) {
+      w->DrainNow();
+      const QString unfit = SaveGuidePicture(window, name);
+      window->hide();
+      return unfit;
+    };
+    // The approximation window on the built-in data set: the model against its
+    // third curve, then spikes with the fitted kinetics.
+    ApproxWindow* approx = w->Approximation();
+    approx->ShowInFront();
+    QVERIFY(QTest::qWaitForWindowExposed(approx));
+    QVERIFY(Finish(*w, [&] { approx->CurveNumber()->setValue(3); }));
+    w->DrainNow();
+    QCOMPARE(SaveGuidePicture(approx, "approx"), QString());
+    approx->Pages()->setCurrentIndex(ApproxWindow::kSpikePage);
+    QVERIFY(click(approx->Button("Run")));
+    QCOMPARE(done(approx, "approx-spikes"), QString());
+
+    QVERIFY(Finish(*w, [&] { w->OpenParameterFile(example("calmar_spikes.id")); }));
+
+    // The sweeps: 100 ms trials, a few currents each.
+    QTest::mouseClick(w->Button("f-I -curve"), Qt::LeftButton);
+    FrequencyCurrentWindow* fi = w->Sweeps()->Fi();
+    QVERIFY(QTest::qWaitForWindowExposed(fi));
+    Type(fi->Field("Iind_step"), "40");
+    Type(fi->Field("t_end"), "100");
+    QVERIFY(click(fi->Button("Start")));
+    QCOMPARE(done(fi, "fi"), QString());
+    QTest::mouseClick(w->Button("Adaptation"), Qt::LeftButton);
+    AdaptationWindow* adaptation = w->Sweeps()->Adaptation();
+    QVERIFY(QTest::qWaitForWindowExposed(adaptation));
+    Type(adaptation->Field("Iind_step"), "50");
+    QVERIFY(click(adaptation->Button("Start")));
+    QCOMPARE(done(adaptation, "adaptation"), QString());
+    Type(w->Field("t_end"), "100");
+
+    // The Na current of a run in the time chart.
+    QTest::mouseClick(w->Button("Draw any curve"), Qt::LeftButton);
+    QApplication::processEvents();  // lays the group out, as it is before a user can click in it
+    auto* INa = w->VarToWriteGroup()->findChild<QRadioButton*>("INA");
+    QVERIFY(Finish(*w, [&] { QTest::mouseClick(INa, Qt::LeftButton, {}, QPoint(8, INa->height() / 2)); }));
+    QCOMPARE(w->TimeChart()->windowTitle(), QString("Form10: INA"));
+    QCOMPARE(w->TimeChart()->chart()->AxisTitle("left"), QString("INA, mA/cm^2"));
+    QCOMPARE(done(w->TimeChart(), "time-chart"), QString());
+
+    // A current-clamp configuration in the activation window: the messages window says so.
+    QTest::mouseClick(w->ActInact()->Button(), Qt::LeftButton);
+    w->DrainNow();
+    w->ActInact()->Window()->hide();
+    QCOMPARE(done(w->Messages(), "messages"), QString());
+
+    // The (u, s) map, 11 x 5 points of 120 ms.
+    QTest::mouseClick(w->Button("(u,s) -plot"), Qt::LeftButton);
+    MapWindow* map = w->Maps()->Map();
+    QVERIFY(QTest::qWaitForWindowExposed(map));
+    Type(map->Field("nue"), "10");
+    Type(map->Field("nse"), "4");
+    Type(map->Field("t_end_map"), "120");
+    QVERIFY(click(map->Button("Plot Frequency(u,s)")));
+    QCOMPARE(done(map, "map"), QString());
+
+    // The threshold of a refractory neuron at four currents.
+    QVERIFY(Finish(*w, [&] { w->OpenParameterFile(example("lyle_spikes.id")); }));
+    QTest::mouseClick(w->Button("Threshold"), Qt::LeftButton);
+    ThresholdWindow* threshold = w->Analyses()->Threshold();
+    QVERIFY(QTest::qWaitForWindowExposed(threshold));
+    Type(threshold->Field("Iind_max"), "800");
+    Type(threshold->Field("Iind_step"), "200");
+    Type(threshold->Field("sgm"), "0");
+    QVERIFY(click(threshold->Button("Start")));
+    QCOMPARE(done(threshold, "threshold"), QString());
+
+    // The statistics of a noisy recording.
+    WriteNoisyRecording(home_->filePath("noise.dat"));
+    w->Analyses()->StatisticsBox()->click();
+    StatisticsWindow* statistics = w->Analyses()->Statistics();
+    QVERIFY(QTest::qWaitForWindowExposed(statistics));
+    statistics->FileEdit()->setText(home_->filePath("noise.dat"));
+    Type(statistics->Field("column"), "2");
+    Type(statistics->Field("min"), "-71");
+    Type(statistics->Field("max"), "-59");
+    Type(statistics->Field("n_intervals"), "24");
+    Type(statistics->Field("nt_corr"), "100");
+    Type(statistics->Field("dt"), "0.1");
+    QVERIFY(click(statistics->Button("Compute")));
+    QVERIFY2(w->LastError().isEmpty(), qPrintable(w->LastError()));
+    QCOMPARE(done(statistics, "statistics"), QString());
+
+    // The Na peaks of the 41 clamp protocols, normalised, with the model's gates and time constants.
+    QVERIFY(Finish(*w, [&] { w->OpenParameterFile(example("na_act_inact.id")); }));
+    QTest::mouseClick(w->ActInact()->Button(), Qt::LeftButton);
+    ActInactWindow* actInact = w->ActInact()->Window();
+    QVERIFY(QTest::qWaitForWindowExposed(actInact));
+    for (const char* button : {"Button3", "Button1", "Button2", "Button5"}) QVERIFY(click(actInact->Button(button)));
+    QCOMPARE(done(actInact, "act-inact"), QString());
+    QVERIFY(Finish(*w, [&] { w->ActInact()->GateCurvesItem()->trigger(); }));
+    QCOMPARE(done(w->ActInact()->GateCurves(), "gate-curves"), QString());
+
   }
 
   void QuitClosesTheWindow() {

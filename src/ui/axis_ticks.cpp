@@ -45,9 +45,17 @@ void SetTicks(QValueAxis* axis, double lo, double hi, double step) {
     if (axis->min() != lo || axis->max() != hi) axis->setRange(lo, hi);
     return;
   }
+  // Ticks are counted in whole steps from 0; a step below the resolution of
+  // the values (a range flat up to rounding) would count the same tick
+  // forever.
+  const double first = std::ceil(lo / step - 1e-9), last = std::floor(hi / step + 1e-9);
+  if (!(std::max(std::abs(first), std::abs(last)) < 0x1p52)) {
+    if (axis->min() != lo || axis->max() != hi) axis->setRange(lo, hi);
+    return;
+  }
   QStringList labels;
   std::vector<double> at;
-  for (double k = std::ceil(lo / step - 1e-9); k * step <= hi + step * 1e-9; ++k) {
+  for (double k = first; k <= last; ++k) {
     at.push_back(k * step);
     labels << TickLabel(k * step, step);
   }

@@ -345,11 +345,12 @@ RunChart::AxisTarget RunChart::Target(const AxisState& a, double lo, double hi, 
     hi = data ? std::max(hi, a.max) : a.max;
   } else {
     if (!(lo <= hi)) return t;  // no data: keep the range
-    if (lo == hi) {
-      // One point (or a flat curve): a range a tenth of its value each way,
-      // or one unit when the value is 0.
-      const double margin = hi != 0 ? std::abs(hi) * 0.1 : 1.0;
-      lo -= margin, hi += margin;
+    if (hi - lo <= 1e-9 * std::max(std::abs(lo), std::abs(hi))) {
+      // One point (or a curve flat up to rounding): a range a tenth of its
+      // value each way, or one unit when the value is 0.
+      const double mid = lo + (hi - lo) / 2;
+      const double margin = mid != 0 ? std::abs(mid) * 0.1 : 1.0;
+      lo = mid - margin, hi = mid + margin;
     } else if (pad) {
       const double margin = (hi - lo) * 0.05;
       lo -= margin, hi += margin;

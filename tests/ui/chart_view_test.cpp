@@ -394,6 +394,8 @@ class ChartViewTest : public QObject {
     QTest::newRow("flat at 0 crossing -0") << QList<QPointF>{{0, -0.0}, {1, -0.0}, {2, 0.0}};
     QTest::newRow("tiny around 0") << QList<QPointF>{{0, -3e-17}, {1, 0.3}, {2, -0.3}};
     QTest::newRow("negative to 0") << QList<QPointF>{{-1e-17, -1.2}, {5, -0.0}};
+    // A normalised autocorrelation of a ramp: 1 at every lag up to rounding.
+    QTest::newRow("flat up to rounding") << QList<QPointF>{{0, 1}, {1, 1 + 2.2e-16}, {2, 1 - 1.1e-16}};
   }
   void AxesReadWellForAwkwardData() {
     QFETCH(QList<QPointF>, points);

@@ -25,6 +25,7 @@ SignalStatistics::SignalStatistics(const StatisticsSettings& o)
   bins_.assign(static_cast<size_t>(o.bins), 0);
   window_.assign(static_cast<size_t>(L_) + 1, 0.0);
   C_.assign(static_cast<size_t>(L_) + 1, 0.0);
+  lagMean_ = C_;
 }
 
 void SignalStatistics::Reset() {
@@ -35,6 +36,8 @@ void SignalStatistics::Reset() {
   std::fill(window_.begin(), window_.end(), 0.0);
   head_ = 0;
   std::fill(C_.begin(), C_.end(), 0.0);
+  std::fill(lagMean_.begin(), lagMean_.end(), 0.0);
+  x0_ = 0;
   m_ = 0;
 }
 
@@ -56,9 +59,15 @@ void SignalStatistics::AddSample(double x) {
 
   // The window holds the last L + 1 samples; once it is full, the oldest one
   // is multiplied with each of the others, lag k with the sample k steps on.
+  // They are taken as deviations from the first sample and the products'
+  // own means are subtracted at the end: a membrane potential of -65 mV
+  // that fluctuates by 1 mV would otherwise lose its covariance in
+  // <x x> - <x>^2, and the mean of the whole signal is not the mean of the
+  // samples that entered the products.
+  if (n_ == 1) x0_ = x;
   const size_t size = window_.size();
   const size_t slot = static_cast<size_t>((n_ - 1) % static_cast<int64_t>(size));
-  window_[slot] = x;
+  window_[slot] = x - x0_;
   if (n_ < static_cast<int64_t>(size)) return;
   head_ = (slot + 1) % size;
   ++m_;
@@ -66,6 +75,7 @@ void SignalStatistics::AddSample(double x) {
   const double w0 = window_[head_];
   for (size_t k = 0, i = head_; k < size; ++k) {
     C_[k] = ((M - 1) * C_[k] + w0 * window_[i]) / M;
+    lagMean_[k] = ((M - 1) * lagMean_[k] + window_[i]) / M;
     if (++i == size) i = 0;
   }
 }
@@ -87,20 +97,22 @@ std::vector<double> SignalStatistics::relativeHeights() const {
 
 std::vector<double> SignalStatistics::autocorrelation() const {
   if (!hasVariance() || m_ == 0) return {};
-  const double mean2 = mean_ * mean_, var = variance();
+  const double c0 = Covariance(0);
+  if (!(c0 > 0)) return {};
   std::vector<double> rho(C_.size());
-  for (size_t k = 0; k < C_.size(); ++k) rho[k] = (C_[k] - mean2) / var;
+  for (size_t k = 0; k < C_.size(); ++k) rho[k] = Covariance(k) / c0;
   return rho;
 }
 
 std::optional<double> SignalStatistics::tauSteps() const {
   if (!hasVariance() || !(m_ > L_ + kTauAfterLag)) return std::nullopt;
-  const double mean2 = mean_ * mean_;
-  const double c0 = C_[0] - mean2;
+  const double c0 = Covariance(0);
   if (!(c0 > 0)) return std::nullopt;
-  const double oneMinusRho2 = 1 - (C_[2] - mean2) / c0;
+  const double oneMinusRho2 = 1 - Covariance(2) / c0;
   if (!(oneMinusRho2 > 0)) return std::nullopt;
   return 2 / oneMinusRho2;
 }
+
+double SignalStatistics::Covariance(size_t k) const { return C_[k] - lagMean_[0] * lagMean_[k]; }
 
 }  // namespace hhlab

@@ -66,26 +66,33 @@ class SignalStatistics {
   // products averaged per lag (samples beyond the first L).
   int32_t lag() const { return L_; }
   int64_t correlated() const { return m_; }
-  // The mean products C[k] = <x(t) x(t + k dt)>, k = 0..L (zeros before L + 1 samples).
+  // The mean products C[k] = <y(t) y(t + k dt)>, k = 0..L, of the signal's
+  // deviations y from its first sample (zeros before L + 1 samples).
   const std::vector<double>& products() const { return C_; }
-  // (C[k] - mean^2) / variance, k = 0..L; empty without variance or
-  // before L + 1 samples.
+  // The autocovariance of the correlated samples over its value at lag 0,
+  // k = 0..L: (C[k] - <y(t)> <y(t + k dt)>) / (C[0] - <y(t)>^2). Empty
+  // without variance or before L + 1 samples.
   std::vector<double> autocorrelation() const;
-  // The correlation time in steps, 2 / (1 - rho(2)) with rho(2) = (C[2] -
-  // mean^2) / (C[0] - mean^2); none until more than L + 20 samples have
-  // been correlated, without variance, or when rho(2) >= 1.
+  // The correlation time in steps, 2 / (1 - rho(2)); none until more than
+  // L + 20 samples have been correlated, without variance, or when
+  // rho(2) >= 1.
   std::optional<double> tauSteps() const;
 
  private:
+  // The autocovariance at lag k of the correlated samples.
+  double Covariance(size_t k) const;
+
   StatisticsSettings settings_;
   int32_t L_;
   int64_t n_ = 0;
   double mean_ = 0, meanSq_ = 0, m2_ = 0;  // m2_: sum of squared deviations (Welford)
   std::vector<int64_t> bins_;
   int64_t inRange_ = 0;
-  std::vector<double> window_;  // the last L + 1 samples, a ring; head_ is the oldest
+  double x0_ = 0;                // the first sample: the origin of the correlated deviations
+  std::vector<double> window_;  // the last L + 1 deviations, a ring; head_ is the oldest
   size_t head_ = 0;
   std::vector<double> C_;
+  std::vector<double> lagMean_;  // <y(t + k dt)> over the same products as C[k]
   int64_t m_ = 0;
 };
 

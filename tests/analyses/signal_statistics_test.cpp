@@ -105,6 +105,28 @@ TEST(SignalStatistics, CorrelationTimeOfAnOrnsteinUhlenbeckSignal) {
   EXPECT_NEAR(h[10], 0.5 * std::erf(0.5 / std::sqrt(2.0)), 0.01);
 }
 
+TEST(SignalStatistics, AMembranePotentialFarFromZeroKeepsItsCorrelation) {
+  // A membrane potential of about -65 mV fluctuating by 1 mV with a
+  // correlation time of 20 steps, 20000 samples: the offset must not leak
+  // into the normalised autocorrelation.
+  const double tauSteps = 20;
+  const double a = std::exp(-1 / tauSteps), b = std::sqrt(1 - a * a);
+  RandomStream random(2024);
+  SignalStatistics st(Settings(-70, -60, 20, 100));
+  double x = 0;
+  for (int i = 0; i < 20000; ++i) {
+    x = a * x + b * random.StandardNormal();
+    st.AddSample(-65 + x);
+  }
+  const std::vector<double> rho = st.autocorrelation();
+  ASSERT_EQ(rho.size(), 101u);
+  EXPECT_NEAR(rho[0], 1, 1e-9);
+  EXPECT_NEAR(rho[20], std::exp(-1.0), 0.1);
+  for (double r : rho) EXPECT_LE(std::abs(r), 1 + 1e-9);
+  ASSERT_TRUE(st.tauSteps().has_value());
+  EXPECT_NEAR(*st.tauSteps(), tauSteps, 0.2 * tauSteps);
+}
+
 TEST(SignalStatistics, SettingsThatCannotWorkAreRefused) {
   const StatisticsSettings bad[] = {Settings(10, 10, 30, 100), Settings(10, 0, 30, 100),
                                     Settings(0, NAN, 30, 100), Settings(0, 200, 0, 100), Settings(0, 200, 30, 1)};

@@ -16,8 +16,7 @@
 #include "analyses/trial_frame.h"
 #include "analyses/trial_worker.h"
 #include "core/error.h"
-#include "workbench/session_start.h"
-#include "io/load_sequence.h"
+#include "support/sessions.h"
 #include "support/temp_dir.h"
 
 namespace hhlab {
@@ -29,10 +28,7 @@ using test::TempDir;
 // The example configuration: a squid-axon neuron under a current step, all
 // currents on; files go to `dir`.
 std::unique_ptr<Session> CalmarSession(const TempDir& dir, double t_end) {
-  auto s = std::make_unique<Session>();
-  StartSession(*s, dir.path().string());
-  s->ParamFileName = std::string(HHLAB_SOURCE_DIR) + "/examples/calmar_spikes.id";
-  LoadParameterFile(*s);
+  std::unique_ptr<Session> s = test::ExampleSession(dir.path().string(), "calmar_spikes.id");
   s->SetTEnd(t_end);
   return s;
 }

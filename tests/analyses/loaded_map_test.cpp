@@ -10,9 +10,8 @@
 #include "analyses/loaded_map.h"
 #include "analyses/us_map.h"
 #include "core/error.h"
-#include "io/load_sequence.h"
+#include "support/sessions.h"
 #include "support/temp_dir.h"
-#include "workbench/session_start.h"
 
 namespace hhlab {
 namespace {
@@ -39,10 +38,7 @@ USMapRow PlanePoint(size_t k, int32_t nue) {
 
 TEST(LoadedMap, EveryChoiceOfFAndGReadsItsColumnOfAComputedMap) {
   test::TempDir dir;
-  Session s;
-  StartSession(s, dir.path().string());
-  s.ParamFileName = std::string(HHLAB_SOURCE_DIR) + "/examples/calmar_spikes.id";
-  LoadParameterFile(s);
+  std::unique_ptr<Session> s = test::ExampleSession(dir.path().string(), "calmar_spikes.id");
   USMapSettings m = MapDefaultsFor("Calmar");
   m.nue = 3;
   m.nse = 2;
@@ -50,7 +46,7 @@ TEST(LoadedMap, EveryChoiceOfFAndGReadsItsColumnOfAComputedMap) {
   m.show = false;
   USMapOptions o;
   o.threads = 1;
-  const USMap computed = RunUSMap(s, m, o);
+  const USMap computed = RunUSMap(*s, m, o);
   ASSERT_EQ(computed.rows.size(), 12u);
   for (int32_t item = 0; item < kMapFunctions; ++item) {
     const LoadedUSMap map = LoadUSMap(computed.file, item, item);

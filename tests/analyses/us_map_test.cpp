@@ -11,9 +11,8 @@
 #include "analyses/us_map.h"
 #include "core/error.h"
 #include "core/number_text.h"
-#include "io/load_sequence.h"
+#include "support/sessions.h"
 #include "support/temp_dir.h"
-#include "workbench/session_start.h"
 
 namespace hhlab {
 namespace {
@@ -22,10 +21,7 @@ using test::ReadAll;
 using test::TempDir;
 
 std::unique_ptr<Session> CalmarSession(const TempDir& dir) {
-  auto s = std::make_unique<Session>();
-  StartSession(*s, dir.path().string());
-  s->ParamFileName = std::string(HHLAB_SOURCE_DIR) + "/examples/calmar_spikes.id";
-  LoadParameterFile(*s);
+  std::unique_ptr<Session> s = test::ExampleSession(dir.path().string(), "calmar_spikes.id");
   s->settings.seed = 7;
   return s;
 }

@@ -2,8 +2,18 @@
 
 #include "engine/object/factory.h"
 #include "engine/object/presets.h"
+#include "io/load_sequence.h"
+#include "workbench/session_start.h"
 
 namespace hhlab::test {
+
+std::unique_ptr<Session> ExampleSession(const std::string& workDir, const std::string& name) {
+  auto s = std::make_unique<Session>();
+  StartSession(*s, workDir);
+  s->ParamFileName = std::string(HHLAB_SOURCE_DIR) + "/examples/" + name;
+  LoadParameterFile(*s);
+  return s;
+}
 
 std::unique_ptr<Session> PresetSession(const std::string& family, const std::string& order,
                                        const std::string& NaR_type) {

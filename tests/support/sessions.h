@@ -10,6 +10,10 @@
 
 namespace hhlab::test {
 
+// A session started in `workDir` (its files go there) with the example
+// parameter file examples/<name> loaded.
+std::unique_ptr<Session> ExampleSession(const std::string& workDir, const std::string& name);
+
 // A session holding the preset of family/order with dt = 5e-5 s.
 std::unique_ptr<Session> PresetSession(const std::string& family, const std::string& order = "1-point",
                                        const std::string& NaR_type = "Zastek");

@@ -8,6 +8,8 @@
 #include <QValueAxis>
 #include <cmath>
 
+#include "ui/axis_ticks.h"
+
 namespace hhlab::ui {
 
 // Draws the chart's bubbles over its plot area.
@@ -52,10 +54,8 @@ BubbleChart::BubbleChart(QWidget* parent) : QChartView(parent) {
   anchor_->setPen(Qt::NoPen);
   anchor_->setBrush(Qt::NoBrush);
   chart->addSeries(anchor_);
-  u_ = new QValueAxis;
-  u_->setTitleText("u, muA/cm^2");
-  s_ = new QValueAxis;
-  s_->setTitleText("s, mS/cm^2");
+  u_ = NewTickedAxis("u, muA/cm^2");
+  s_ = NewTickedAxis("s, mS/cm^2");
   chart->addAxis(u_, Qt::AlignBottom);
   chart->addAxis(s_, Qt::AlignLeft);
   anchor_->attachAxis(u_);
@@ -74,8 +74,8 @@ void BubbleChart::SetPlane(const USMapSettings& m) {
 void BubbleChart::SetPlane(double uMin, double uMax, double sMin, double sMax, double radius) {
   // A bubble at the edge shows whole.
   const double du = std::abs(uMax - uMin) * 0.03, ds = std::abs(sMax - sMin) * 0.03 + radius;
-  u_->setRange(std::min(uMin, uMax) - du, std::max(uMin, uMax) + du);
-  s_->setRange(std::min(sMin, sMax) - ds, std::max(sMin, sMax) + ds);
+  SetRoundedRange(u_, std::min(uMin, uMax) - du, std::max(uMin, uMax) + du);
+  SetRoundedRange(s_, std::min(sMin, sMax) - ds, std::max(sMin, sMax) + ds);
   radius_ = radius;
   Clear();
 }

@@ -6,18 +6,30 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/axis_ticks.h"
+
 namespace hhlab::ui {
 
 namespace {
 
-// A range that shows every value, with a margin, and never collapses.
+// A range that shows every value, with a margin, on round ticks, and never
+// collapses: a flat curve gets a tenth of its value each way, or one unit
+// at 0 (a function the map does not measure yet reads 0 everywhere).
 void FitRange(QValueAxis* axis, double lo, double hi) {
   if (!(lo <= hi)) {
     lo = 0;
     hi = 1;
   }
-  const double pad = hi > lo ? (hi - lo) * 0.05 : std::max(std::abs(hi) * 0.1, 1e-9);
-  axis->setRange(lo - pad, hi + pad);
+  if (hi - lo <= 1e-9 * std::max(std::abs(lo), std::abs(hi))) {
+    const double mid = lo + (hi - lo) / 2, margin = mid != 0 ? std::abs(mid) * 0.1 : 1.0;
+    lo = mid - margin;
+    hi = mid + margin;
+  } else {
+    const double pad = (hi - lo) * 0.05;
+    lo -= pad;
+    hi += pad;
+  }
+  SetRoundedRange(axis, lo, hi);
 }
 
 }  // namespace
@@ -27,12 +39,9 @@ MapCurveChart::MapCurveChart(const QString& caption, const QString& bottomTitle,
     : QChartView(parent) {
   setObjectName(caption);
   auto* chart = new QChart;
-  bottom_ = new QValueAxis;
-  bottom_->setTitleText(bottomTitle);
-  left_ = new QValueAxis;
-  left_->setTitleText(leftTitle);
-  right_ = new QValueAxis;
-  right_->setTitleText(rightTitle);
+  bottom_ = NewTickedAxis(bottomTitle);
+  left_ = NewTickedAxis(leftTitle);
+  right_ = NewTickedAxis(rightTitle);
   chart->addAxis(bottom_, Qt::AlignBottom);
   chart->addAxis(left_, Qt::AlignLeft);
   chart->addAxis(right_, Qt::AlignRight);

@@ -4,7 +4,6 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -55,16 +54,7 @@ CurrentSweepWindow::CurrentSweepWindow(Session& s, const QString& name, const QS
   Button("Stop")->setEnabled(false);
   Button("Stop")->setToolTip("Stop the sweep; the lines written so far are kept");
 
-  progress_ = new QProgressBar;
-  progress_->setObjectName("progress");
-  progress_->setRange(0, 1000);
-  progress_->setValue(0);
-  progress_->setTextVisible(true);
-  status_ = new QLabel;
-  status_->setObjectName("sweepStatus");
-  status_->setWordWrap(true);
-  side->addWidget(progress_);
-  side->addWidget(status_);
+  status_ = AddAnalysisStatus(side, "sweepStatus");
   side->addStretch();
 
   outer->addWidget(chart_, 1);
@@ -111,13 +101,12 @@ void CurrentSweepWindow::SetBusy(bool busy, bool ownSweep) {
   Button("Start")->setEnabled(!busy);
   Button("Stop")->setEnabled(busy && ownSweep);
   if (busy && ownSweep) {
-    progress_->setValue(0);
-    status_->setText("Running...");
+    status_.Running();
   }
 }
 
-void CurrentSweepWindow::ShowProgress(double fraction) { progress_->setValue(static_cast<int>(fraction * 1000 + 0.5)); }
+void CurrentSweepWindow::ShowProgress(double fraction) { status_.Progress(fraction); }
 
-void CurrentSweepWindow::ShowOutcome(const QString& text) { status_->setText(text); }
+void CurrentSweepWindow::ShowOutcome(const QString& text) { status_.Outcome(text); }
 
 }  // namespace hhlab::ui

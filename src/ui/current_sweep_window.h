@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include "core/session.h"
+#include "ui/analysis_status.h"
 
 class QFormLayout;
 class QLabel;
@@ -27,8 +28,8 @@ class CurrentSweepWindow : public QWidget {
   PointChart* Chart() const { return chart_; }
   NumberField* Field(const QString& name) const;
   QPushButton* Button(const QString& caption) const;
-  QLabel* Status() const { return status_; }
-  QProgressBar* ProgressBar() const { return progress_; }
+  QLabel* Status() const { return status_.line; }
+  QProgressBar* ProgressBar() const { return status_.bar; }
 
   // While a computation runs nothing here starts another or changes the
   // session; Stop is live only during this window's own sweep.
@@ -59,8 +60,7 @@ class CurrentSweepWindow : public QWidget {
   PointChart* chart_;
   QFormLayout* form_;
   QVBoxLayout* extras_;
-  QLabel* status_;
-  QProgressBar* progress_;
+  AnalysisStatus status_;
   double Settings::*maxSetting_;
   double Settings::*stepSetting_;
   double maxDefault_, stepDefault_;

@@ -8,7 +8,6 @@
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -118,15 +117,7 @@ MapWindow::MapWindow(Session& s, QWidget* parent)
   Button("Stop")->setEnabled(false);
   Button("Stop")->setToolTip("Stop the map; the lines written so far are kept");
 
-  progress_ = new QProgressBar;
-  progress_->setObjectName("progress");
-  progress_->setRange(0, 1000);
-  progress_->setValue(0);
-  status_ = new QLabel;
-  status_->setObjectName("mapStatus");
-  status_->setWordWrap(true);
-  side->addWidget(progress_);
-  side->addWidget(status_);
+  status_ = AddAnalysisStatus(side, "mapStatus");
   side->addStretch();
 
   bubbles_ = new BubbleChart;
@@ -216,14 +207,13 @@ void MapWindow::SetBusy(bool busy, bool ownMap) {
   Button("Plot Frequency(Ge,Gi)")->setEnabled(!busy);
   Button("Stop")->setEnabled(busy && ownMap);
   if (busy && ownMap) {
-    progress_->setValue(0);
-    status_->setText("Running...");
+    status_.Running();
   }
 }
 
-void MapWindow::ShowProgress(double fraction) { progress_->setValue(static_cast<int>(fraction * 1000 + 0.5)); }
+void MapWindow::ShowProgress(double fraction) { status_.Progress(fraction); }
 
-void MapWindow::ShowOutcome(const QString& text) { status_->setText(text); }
+void MapWindow::ShowOutcome(const QString& text) { status_.Outcome(text); }
 
 bool MapWindow::ExportPicture(const QString& path) { return bubbles_->Picture().save(path); }
 

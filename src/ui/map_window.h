@@ -11,6 +11,7 @@
 
 #include "analyses/us_map.h"
 #include "core/session.h"
+#include "ui/analysis_status.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -42,8 +43,8 @@ class MapWindow : public QWidget {
   QPushButton* Button(const QString& caption) const;
   QCheckBox* ShowCheck() const { return show_; }
   QButtonGroup* Noise() const { return noise_; }
-  QLabel* Status() const { return status_; }
-  QProgressBar* ProgressBar() const { return progress_; }
+  QLabel* Status() const { return status_.line; }
+  QProgressBar* ProgressBar() const { return status_.bar; }
 
   // A column of further choices beside the fields (the functions F and G).
   void AddChoices(QWidget* first, QWidget* second);
@@ -76,8 +77,7 @@ class MapWindow : public QWidget {
   MapCurveChart* voltages_;
   QCheckBox* show_;
   QButtonGroup* noise_;
-  QLabel* status_;
-  QProgressBar* progress_;
+  AnalysisStatus status_;
   QVBoxLayout* choices_;
 };
 

@@ -5,7 +5,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -65,14 +64,7 @@ ThresholdWindow::ThresholdWindow(QWidget* parent) : QWidget(parent, Qt::Window) 
   connect(Button("Clear"), &QPushButton::clicked, this, &ThresholdWindow::ClearCharts);
   Button("Stop")->setEnabled(false);
   Button("Stop")->setToolTip("Stop the analysis; the lines written so far are kept");
-  progress_ = new QProgressBar;
-  progress_->setObjectName("progress");
-  progress_->setRange(0, 1000);
-  status_ = new QLabel;
-  status_->setObjectName("thresholdStatus");
-  status_->setWordWrap(true);
-  side->addWidget(progress_);
-  side->addWidget(status_);
+  status_ = AddAnalysisStatus(side, "thresholdStatus");
   side->addStretch();
 
   time_ = MakeChart("time course", "ms", "mV",
@@ -135,13 +127,12 @@ void ThresholdWindow::SetBusy(bool busy, bool ownAnalysis) {
   Button("Clear")->setEnabled(!busy);
   Button("Stop")->setEnabled(busy && ownAnalysis);
   if (busy && ownAnalysis) {
-    progress_->setValue(0);
-    status_->setText("Running...");
+    status_.Running();
   }
 }
 
-void ThresholdWindow::ShowProgress(double fraction) { progress_->setValue(static_cast<int>(fraction * 1000 + 0.5)); }
+void ThresholdWindow::ShowProgress(double fraction) { status_.Progress(fraction); }
 
-void ThresholdWindow::ShowOutcome(const QString& text) { status_->setText(text); }
+void ThresholdWindow::ShowOutcome(const QString& text) { status_.Outcome(text); }
 
 }  // namespace hhlab::ui

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "analyses/threshold_analysis.h"
+#include "ui/analysis_status.h"
 
 class QCheckBox;
 class QFormLayout;
@@ -32,8 +33,8 @@ class ThresholdWindow : public QWidget {
   NumberField* Field(const QString& name) const;
   QCheckBox* NoNoiseBox() const { return noNoise_; }
   QPushButton* Button(const QString& caption) const;
-  QLabel* Status() const { return status_; }
-  QProgressBar* ProgressBar() const { return progress_; }
+  QLabel* Status() const { return status_.line; }
+  QProgressBar* ProgressBar() const { return status_.bar; }
   // The chart that shows `chart` (one of the kThr...Chart names but
   // kThrTapChart), or null.
   RunChart* Chart(std::string_view chart) const;
@@ -56,8 +57,7 @@ class ThresholdWindow : public QWidget {
 
   ThresholdSettings fields_;
   QCheckBox* noNoise_ = nullptr;
-  QLabel* status_ = nullptr;
-  QProgressBar* progress_ = nullptr;
+  AnalysisStatus status_;
   PointChart* tap_ = nullptr;
   RunChart *time_ = nullptr, *iind_ = nullptr, *rate_ = nullptr, *rateTh_ = nullptr;
 };

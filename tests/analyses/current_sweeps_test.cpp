@@ -33,15 +33,6 @@ std::unique_ptr<Session> CalmarSession(const TempDir& dir, double t_end) {
   return s;
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  size_t from = 0;
-  for (size_t at; (at = text.find("\r\n", from)) != std::string::npos; from = at + 2)
-    lines.push_back(text.substr(from, at - from));
-  EXPECT_EQ(from, text.size()) << "every line ends with CR LF";
-  return lines;
-}
-
 struct Recorded {
   std::string chart, series;
   double x, y;
@@ -89,7 +80,7 @@ TEST(FICurve, CalmarFiresRepetitivelyFrom280pA) {
     }
   }
   // The file: one line per current, fields of 9 characters, CR LF.
-  const std::vector<std::string> lines = Lines(ReadAll(dir.File("v(Iind).dat")));
+  const std::vector<std::string> lines = test::SplitCrLfLines(ReadAll(dir.File("v(Iind).dat")));
   ASSERT_EQ(lines.size(), 21u);
   EXPECT_EQ(lines[0], "    0.000   0.00000");
   EXPECT_EQ(lines[20].substr(0, 10), "  400.000 ");
@@ -131,8 +122,8 @@ TEST(CurrentSweeps, TheRangeGivesTrunc_max_over_step_PlusOneCurrents) {
       EXPECT_DOUBLE_EQ(ad.points[i].Iind, k.currents[i]);
     }
     ASSERT_TRUE(std::filesystem::exists(dir.File("v(Iind).dat")));  // written even when empty
-    EXPECT_EQ(Lines(ReadAll(dir.File("v(Iind).dat"))).size(), k.currents.size());
-    EXPECT_EQ(Lines(ReadAll(dir.File("adaptation(I).dat"))).size(), k.currents.size());
+    EXPECT_EQ(test::SplitCrLfLines(ReadAll(dir.File("v(Iind).dat"))).size(), k.currents.size());
+    EXPECT_EQ(test::SplitCrLfLines(ReadAll(dir.File("adaptation(I).dat"))).size(), k.currents.size());
   }
 }
 
@@ -184,7 +175,7 @@ TEST(AdaptationCurve, IntervalsOfTheFirstSpikesAndZerosForTheMissingOnes) {
     EXPECT_LT(p.invISI[k], 90);
   }
   for (int k = 2; k < 5; ++k) EXPECT_EQ(p.invISI[k], 1e-6);
-  const std::vector<std::string> lines = Lines(ReadAll(dir.File("adaptation(I).dat")));
+  const std::vector<std::string> lines = test::SplitCrLfLines(ReadAll(dir.File("adaptation(I).dat")));
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0], "    0.000   0.00000   0.00000   0.00000   0.00000   0.00000");
   EXPECT_EQ(lines[1].substr(0, 10), "  400.000 ");
@@ -259,7 +250,7 @@ TEST(CurrentSweeps, TheSavedStimulusIsRestoredAfterAnEndAStopAndAnError) {
     ASSERT_LT(stopped.points.size(), 11u);
     ExpectFrameRestored(*s);
     // The lines written so far are kept, and they are the lines of a full sweep.
-    const std::vector<std::string> kept = Lines(ReadAll(dir.File("v(Iind).dat")));
+    const std::vector<std::string> kept = test::SplitCrLfLines(ReadAll(dir.File("v(Iind).dat")));
     ASSERT_EQ(kept.size(), stopped.points.size());
     for (size_t i = 0; i < kept.size(); ++i) EXPECT_EQ(stopped.points[i].Freq, full.points[i].Freq);
     Recorder stopAfter2(2);

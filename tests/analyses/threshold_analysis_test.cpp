@@ -18,10 +18,9 @@
 #include "engine/object/factory.h"
 #include "engine/procedural/prepare_run.h"
 #include "engine/procedural/stimulus.h"
-#include "io/load_sequence.h"
 #include "runs/measure_spikes.h"
+#include "support/sessions.h"
 #include "support/temp_dir.h"
-#include "workbench/session_start.h"
 
 namespace hhlab {
 namespace {
@@ -31,20 +30,7 @@ using test::TempDir;
 
 // The example Lyle configuration (every current on) started in `dir`.
 std::unique_ptr<Session> LyleSession(const TempDir& dir) {
-  auto s = std::make_unique<Session>();
-  StartSession(*s, dir.path().string());
-  s->ParamFileName = std::string(HHLAB_SOURCE_DIR) + "/examples/lyle_spikes.id";
-  LoadParameterFile(*s);
-  return s;
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  size_t from = 0;
-  for (size_t at; (at = text.find("\r\n", from)) != std::string::npos; from = at + 2)
-    lines.push_back(text.substr(from, at - from));
-  EXPECT_EQ(from, text.size()) << "every line ends with CR LF";
-  return lines;
+  return test::ExampleSession(dir.path().string(), "lyle_spikes.id");
 }
 
 struct Recorded {
@@ -129,7 +115,7 @@ TEST(ThresholdAnalysis, EachCurrentGivesTheThresholdAtTheSecondSpike) {
   }
 
   // The file: a line per current, six fixed fields.
-  const std::vector<std::string> lines = Lines(ReadAll(r.file));
+  const std::vector<std::string> lines = test::SplitCrLfLines(ReadAll(r.file));
   ASSERT_EQ(lines.size(), 5u);
   const ThresholdPoint& p = r.points[2];
   EXPECT_EQ(lines[2], FormatFixed(p.VTatSpike * 1000, 9, 3) + " " + FormatFixed(p.tAP * 1000, 9, 5) + " " +
@@ -244,7 +230,7 @@ TEST(ThresholdAnalysis, WritingAddsBothVoltagesEverySecondStep) {
   const ThresholdResult r = RunThresholdAnalysis(*s, Range(200, 200), {.threads = 1});
   ASSERT_EQ(r.points.size(), 1u);
   ASSERT_EQ(r.points[0].nSpikes, 0);  // one pass of 26666 steps
-  const std::vector<std::string> lines = Lines(ReadAll(r.traceFile));
+  const std::vector<std::string> lines = test::SplitCrLfLines(ReadAll(r.traceFile));
   ASSERT_EQ(lines.size(), 13333u);
   EXPECT_EQ(lines[0].substr(0, 8), "   0.030");
   EXPECT_EQ(lines[0].size(), 8u + 1 + 11 + 1 + 12);
@@ -262,7 +248,7 @@ TEST(ThresholdAnalysis, AStoppedAnalysisKeepsTheLinesDoneAndRestoresTheStimulus)
   s->SetObserver(nullptr);
   EXPECT_TRUE(r.stopped);
   EXPECT_EQ(r.points.size(), 2u);
-  EXPECT_EQ(Lines(ReadAll(r.file)).size(), 2u);
+  EXPECT_EQ(test::SplitCrLfLines(ReadAll(r.file)).size(), 2u);
   EXPECT_EQ(s->run.Iind, 55);
 }
 

@@ -42,15 +42,6 @@ USMapOptions On(int threads, MapSlice slice = {}) {
   return o;
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  size_t from = 0;
-  for (size_t at; (at = text.find("\r\n", from)) != std::string::npos; from = at + 2)
-    lines.push_back(text.substr(from, at - from));
-  EXPECT_EQ(from, text.size()) << "every line ends with CR LF";
-  return lines;
-}
-
 class StopAfter : public RunObserver {
  public:
   explicit StopAfter(size_t n) : n_(n) {}
@@ -69,7 +60,7 @@ TEST(USMap, OneIntervalEachWayGivesFourPointsInThePointLayout) {
   TempDir dir;
   auto s = CalmarSession(dir);
   const USMap map = RunUSMap(*s, SmallMap(1, 1), On(1));
-  const std::vector<std::string> lines = Lines(ReadAll(map.file));
+  const std::vector<std::string> lines = test::SplitCrLfLines(ReadAll(map.file));
   ASSERT_EQ(lines.size(), 6u);
   EXPECT_EQ(lines[0], "ZONE T=\"ZONE1\"");
   EXPECT_EQ(lines[1], "I=  2 ,J=  2 ,K=1,F=POINT");
@@ -173,7 +164,7 @@ TEST(USMap, AStoppedMapKeepsTheLinesWrittenAndTheSessionsValues) {
   s->SetObserver(nullptr);
   EXPECT_TRUE(map.stopped);
   EXPECT_EQ(map.rows.size(), 3u);
-  EXPECT_EQ(Lines(ReadAll(map.file)).size(), 2u + 3u);
+  EXPECT_EQ(test::SplitCrLfLines(ReadAll(map.file)).size(), 2u + 3u);
   EXPECT_EQ(s->run.Iind, Iind);
   EXPECT_EQ(s->run.t_end, t_end);
   EXPECT_EQ(s->run.NSteps, NSteps);

@@ -31,4 +31,8 @@ class TempDir {
 // The whole content of a file.
 std::string ReadAll(const std::string& path);
 
+// The lines of a file's text, each ended by CR LF as the project writes
+// them; a test failure when the text does not end with one.
+std::vector<std::string> SplitCrLfLines(const std::string& text);
+
 }  // namespace hhlab::test

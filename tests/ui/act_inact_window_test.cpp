@@ -21,7 +21,6 @@
 #include "analyses/act_inact.h"
 #include "analyses/gate_curves.h"
 #include "analyses/sweep.h"
-#include "io/load_sequence.h"
 #include "ui/act_inact_window.h"
 #include "ui/act_inact_windows.h"
 #include "ui/gate_curves_window.h"
@@ -60,9 +59,7 @@ class ActInactWindowTest : public QObject {
   std::unique_ptr<MainWindow> w_;
 
   void LoadExample() {
-    Session& s = w_->session();
-    s.ParamFileName = std::string(HHLAB_SOURCE_DIR) + "/examples/na_act_inact.id";
-    LoadParameterFile(s);
+    hhlab::ui::test::LoadExample(w_->session(), "na_act_inact.id");
   }
   ActInactWindow* Open() {
     QTest::mouseClick(w_->ActInact()->Button(), Qt::LeftButton);
@@ -87,11 +84,7 @@ class ActInactWindowTest : public QObject {
 
  private slots:
   void init() {
-    home_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(home_->isValid());
-    w_ = std::make_unique<MainWindow>(home_->path());
-    w_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w_.get()));
+    QVERIFY(hhlab::ui::test::OpenWorkbench(home_, w_));
   }
   void cleanup() {
     w_.reset();

@@ -16,7 +16,6 @@
 #include <memory>
 
 #include "analyses/threshold_analysis.h"
-#include "io/load_sequence.h"
 #include "ui/analysis_windows.h"
 #include "ui/main_window.h"
 #include "ui/number_field.h"
@@ -53,18 +52,12 @@ class AnalysisWindowsTest : public QObject {
     return QTest::qWaitForWindowExposed(t) ? t : nullptr;
   }
   void LoadLyle() {
-    Session& s = w_->session();
-    s.ParamFileName = std::string(HHLAB_SOURCE_DIR) + "/examples/lyle_spikes.id";
-    LoadParameterFile(s);
+    hhlab::ui::test::LoadExample(w_->session(), "lyle_spikes.id");
   }
 
  private slots:
   void init() {
-    home_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(home_->isValid());
-    w_ = std::make_unique<MainWindow>(home_->path());
-    w_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w_.get()));
+    QVERIFY(hhlab::ui::test::OpenWorkbench(home_, w_));
   }
   void cleanup() {
     w_.reset();

@@ -107,11 +107,7 @@ class MainWindowTest : public QObject {
 
  private slots:
   void init() {
-    home_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(home_->isValid());
-    w_ = std::make_unique<MainWindow>(home_->path());
-    w_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w_.get()));
+    QVERIFY(hhlab::ui::test::OpenWorkbench(home_, w_));
   }
 
   void cleanup() {

@@ -18,7 +18,6 @@
 #include <memory>
 
 #include "analyses/us_map.h"
-#include "io/load_sequence.h"
 #include "ui/bubble_chart.h"
 #include "ui/main_window.h"
 #include "ui/map_curve_chart.h"
@@ -48,9 +47,7 @@ class MapWindowTest : public QObject {
   std::unique_ptr<MainWindow> w_;
 
   MapWindow* OpenCalmarMap() {
-    Session& s = w_->session();
-    s.ParamFileName = std::string(HHLAB_SOURCE_DIR) + "/examples/calmar_spikes.id";
-    LoadParameterFile(s);
+    hhlab::ui::test::LoadExample(w_->session(), "calmar_spikes.id");
     QTest::mouseClick(w_->Button("(u,s) -plot"), Qt::LeftButton);
     MapWindow* map = w_->Maps()->Map();
     return QTest::qWaitForWindowExposed(map) ? map : nullptr;
@@ -58,11 +55,7 @@ class MapWindowTest : public QObject {
 
  private slots:
   void init() {
-    home_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(home_->isValid());
-    w_ = std::make_unique<MainWindow>(home_->path());
-    w_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w_.get()));
+    QVERIFY(hhlab::ui::test::OpenWorkbench(home_, w_));
   }
   void cleanup() {
     w_.reset();

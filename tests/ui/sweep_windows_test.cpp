@@ -17,7 +17,6 @@
 #include <memory>
 
 #include "analyses/fi_curve.h"
-#include "io/load_sequence.h"
 #include "ui/adaptation_window.h"
 #include "ui/fi_window.h"
 #include "ui/main_window.h"
@@ -49,9 +48,7 @@ class SweepWindowsTest : public QObject {
 
   void LoadCalmar() {
     // The window's own file opening is tested elsewhere; here the session is loaded directly.
-    Session& s = w_->session();
-    s.ParamFileName = std::string(HHLAB_SOURCE_DIR) + "/examples/calmar_spikes.id";
-    LoadParameterFile(s);
+    hhlab::ui::test::LoadExample(w_->session(), "calmar_spikes.id");
   }
   FrequencyCurrentWindow* OpenFi() {
     QTest::mouseClick(w_->Button("f-I -curve"), Qt::LeftButton);
@@ -61,11 +58,7 @@ class SweepWindowsTest : public QObject {
 
  private slots:
   void init() {
-    home_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(home_->isValid());
-    w_ = std::make_unique<MainWindow>(home_->path());
-    w_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w_.get()));
+    QVERIFY(hhlab::ui::test::OpenWorkbench(home_, w_));
   }
   void cleanup() {
     w_.reset();

@@ -40,14 +40,27 @@ template <size_t... I>
 bool AllFinite(const NeuronState& S, std::index_sequence<I...>) {
   return ((S.*kTestedStateVariables[I].value * 0.0) + ... + 0.0) == 0;
 }
+// The plain sum of the tested variables in four interleaved partial sums.
+template <size_t... I>
+double SumOf(const NeuronState& S, std::index_sequence<I...>) {
+  double part[4] = {0, 0, 0, 0};
+  ((part[I % 4] += S.*kTestedStateVariables[I].value), ...);
+  return (part[0] + part[1]) + (part[2] + part[3]);
+}
 }  // namespace detail
 
-// One test per step, kept in the header so that the step loop inlines it:
-// x * 0 is 0 for every finite x and NaN for NaN or an infinity, so the sum is
-// 0 exactly when every tested variable is finite, whatever their sizes. The
-// table is unrolled at compile time: one multiply and one add per variable.
+// One test per step, kept in the header so that the step loop inlines it.
+// A sum with a NaN or an infinite term is never finite (NaN stays NaN, an
+// infinity stays infinite or meets the opposite one in a NaN), so a finite
+// sum of the tested variables proves them all finite with one add each. Only
+// when the sum is not finite, which finite values far apart can also give by
+// overflowing, is each variable tested: x * 0 is 0 for every finite x and
+// NaN for NaN or an infinity, whatever the sizes.
 inline bool IsFiniteState(const NeuronState& S) {
-  return detail::AllFinite(S, std::make_index_sequence<kTestedStateVariables.size()>());
+  constexpr auto all = std::make_index_sequence<kTestedStateVariables.size()>();
+  const double sum = detail::SumOf(S, all);
+  if (sum - sum == 0) return true;
+  return detail::AllFinite(S, all);
 }
 
 // "NaN", "+inf" or "-inf" for a value that is not finite.

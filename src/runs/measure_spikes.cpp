@@ -42,61 +42,34 @@ void DetectSpike(const NeuronProperties& P, NeuronRun& r, double& tSpike, int32_
   }
 }
 
-void MeasureSpikes(const NeuronProperties& P, NeuronRun& r, NeuronState& S, int32_t& phase) {
+void SpikeMeter::AtSpike(NeuronRun& r, const NeuronState& S) const {
   Measurement& m = r.meas;
-  const double t = r.t, dt = r.dt;
-  const int32_t iStep = r.iStep;
-
-  if (phase == kPhaseWidthDone) phase = kPhaseIdle;
-  m.Freq = m.Freq * (iStep - 1) / iStep;  // running mean rate: decays between spikes
-  DetectSpike(P, r, S.tSpike, phase, S.V, S.dVdt, S.d2Vdt2, P.Vrest + S.VT);
-
-  if (phase == kPhaseSpike) {
-    m.Freq = (m.Freq * t + 1) / t;
-    m.VspikeAv = (m.VspikeAv * m.Freq * t + S.Vold) / (m.Freq * t + 1);
-    m.nVav = 0;
-    m.nAvPSC = 0;
-    if (m.Vav != 0) {
-      m.VavLast = m.Vav;
-      m.Vav = 0;
-    }
-    if (m.Vfilt != 0) {
-      m.VfiltAtSpike = m.Vfilt;
-      m.Vfilt = P.Vrest;
-    }
-    if (m.avPSC != 0) {
-      m.avPSCLast = m.avPSC;
-      m.avPSC = 0;
-    }
-    if (m.Vmin != 1e6) m.VminAv = (m.Vmin + m.VminAv * m.Freq * t) / (m.Freq * t + 1);
-    m.VminLast = m.Vmin;
-    m.Vmin = 1e6;
-    m.VTatSpike = r.proc.ThrState.V - P.Vrest;
-    ++m.nSpikes;
-  } else if (t - S.tSpike > 0) {
-    // Quiet time: mean voltage away from spikes, membrane-filtered voltage,
-    // extra conductance just below the avPSC level, minimum.
-    if (S.V < m.VavLimit / 1000 && t - S.tSpike > 0.002 && std::abs(S.dVdt) < 5) {
-      ++m.nVav;
-      m.Vav = ((m.nVav - 1) * m.Vav + S.V) / m.nVav;
-    }
-    m.Vfilt += (dt / P.tau_m) * (S.V - m.Vfilt);
-    if (m.PSCLevel / 1000 - 0.001 < S.V && S.V < m.PSCLevel / 1000 && S.PSC > 0) {
-      ++m.nAvPSC;
-      m.avPSC = ((m.nAvPSC - 1) * m.avPSC + (S.PSC / P.Square / 1e9 / (S.V - P.Vrest) - P.gL)) / m.nAvPSC;
-    }
-    m.Vmin = Min(S.V, m.Vmin);
+  const double t = r.t;
+  m.Freq = (m.Freq * t + 1) / t;
+  m.VspikeAv = (m.VspikeAv * m.Freq * t + S.Vold) / (m.Freq * t + 1);
+  m.nVav = 0;
+  m.nAvPSC = 0;
+  if (m.Vav != 0) {
+    m.VavLast = m.Vav;
+    m.Vav = 0;
   }
-
-  // Spike width at the WidthLevel crossings, interpolated within the step.
-  const double L = m.WidthLevel / 1000;
-  if (phase == kPhaseRising && S.V > L && S.Vold < L) m.tUp = (t - dt) + (L - S.Vold) / S.dVdt;
-  if (phase == kPhaseIdle && S.V < L && S.Vold > L) {
-    m.tDown = (t - dt) + (L - S.Vold) / S.dVdt;
-    m.WidthAP = m.tDown - m.tUp;
-    phase = kPhaseWidthDone;
+  if (m.Vfilt != 0) {
+    m.VfiltAtSpike = m.Vfilt;
+    m.Vfilt = P_.Vrest;
   }
-  S.phase = phase;
+  if (m.avPSC != 0) {
+    m.avPSCLast = m.avPSC;
+    m.avPSC = 0;
+  }
+  if (m.Vmin != 1e6) m.VminAv = (m.Vmin + m.VminAv * m.Freq * t) / (m.Freq * t + 1);
+  m.VminLast = m.Vmin;
+  m.Vmin = 1e6;
+  m.VTatSpike = r.proc.ThrState.V - P_.Vrest;
+  ++m.nSpikes;
+}
+
+void MeasureSpikes(const NeuronProperties& P, NeuronRun& r, NeuronState& S, int32_t& phase) {
+  SpikeMeter(P, r).Measure(r, S, phase);
 }
 
 }  // namespace hhlab

@@ -80,6 +80,10 @@ class ClampMonitor final : public TrialMonitor {
     if (drawAny_ && draw) PlotAnyPoint(observer_, v.run.t * 1000, SelectedValue(v, var_));
   }
 
+  // The charts follow every step (their extremes between drawn points); the
+  // files and the "Var to write" chart only their ticks.
+  Reads WhenReads() const override { return {plot_, drawAny_, perStep_ != nullptr || dialog_ != nullptr}; }
+
  private:
   RunObserver& observer_;
   PlotKeys& keys_;

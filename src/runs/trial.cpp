@@ -41,23 +41,62 @@ struct StepInputs {
   double uDen = 0, sDen = 0, tt = 0, Iinj = 0, Vcmd = 0;
 };
 
-StepInputs StimulusTerms(const RunContext& c) {
-  const Protocol& p = c.protocol;
-  const double t = c.run.t;
-  StepInputs in;
-  in.uDen = p.uu;
-  in.sDen = p.ss;
-  in.tt = p.tt;
-  in.Iinj = InjectedCurrent(c) + c.run.du_Reset;
-  in.Vcmd = ClampCommand(c, t);
-  // The synaptic-type inputs act only inside the input window, ends included.
-  if (t < p.t_IindShift || t > p.t_IindShift + p.t_Iind) in.uDen = in.sDen = in.tt = 0;
-  return in;
-}
+bool IsPositiveZero(double x) { return x == 0 && !std::signbit(x); }
+
+// The stimulus terms of the object neuron's steps, with what holds for the
+// whole run decided once: a constant current step without noise or meanders
+// is one comparison per step (InjectedCurrent's own expression for its value,
+// evaluated once), the clamp command is formed only where the membrane takes
+// it (voltage and conductance clamp), and synaptic-type inputs that are +0.0
+// stay +0.0 inside and outside their window.
+class Stimulus {
+ public:
+  explicit Stimulus(const RunContext& c)
+      : c_(c),
+        constantStep_(c.protocol.Freq_Iind == 0 && c.protocol.noise != NoiseKind::Current &&
+                      !((c.protocol.reset == ResetKind::Meanders ||
+                         c.protocol.reset == ResetKind::MeandersExceptApexes) &&
+                        c.protocol.FC_freq > 0)),
+        clamped_(c.NP.If_I_V_or_g == 1 || c.NP.If_I_V_or_g == 3),
+        synaptic_(!(IsPositiveZero(c.protocol.uu) && IsPositiveZero(c.protocol.ss) &&
+                    IsPositiveZero(c.protocol.tt))) {
+    const double toDensity = c.NP.Square * 1e9;  // pA -> mA/cm^2
+    const double noise = 0;
+    stepCurrent_ = (c.protocol.Iind + noise) / toDensity;
+  }
+
+  StepInputs At() const {
+    const Protocol& p = c_.protocol;
+    const double t = c_.run.t;
+    StepInputs in;
+    if (constantStep_) {
+      const double d = t - p.t_IindShift;
+      in.Iinj = (0 < d && d <= p.t_Iind ? stepCurrent_ : 0.0) + c_.run.du_Reset;
+    } else {
+      in.Iinj = InjectedCurrent(c_) + c_.run.du_Reset;
+    }
+    if (clamped_) in.Vcmd = ClampCommand(c_, t);
+    // The synaptic-type inputs act only inside the input window, ends included.
+    if (synaptic_ && !(t < p.t_IindShift || t > p.t_IindShift + p.t_Iind)) {
+      in.uDen = p.uu;
+      in.sDen = p.ss;
+      in.tt = p.tt;
+    }
+    return in;
+  }
+
+  // Whether a step reads the run's copy of the neuron state (the meanders
+  // read V and Vold of the step before).
+  bool ReadsRunState() const { return !constantStep_; }
+
+ private:
+  const RunContext& c_;
+  bool constantStep_, clamped_, synaptic_;
+  double stepCurrent_ = 0;  // mA/cm^2, the injected current inside the window of a constant step
+};
 
 // The model value compared with the sample in this step.
-void UpdateVmod(const NeuronProperties& P, const Protocol& p, NeuronRun& r) {
-  const NeuronState& V = r.NV;
+void UpdateVmod(const NeuronProperties& P, const Protocol& p, const NeuronState& V, NeuronRun& r) {
   switch (P.If_I_V_or_g) {
     case 1: r.Vmod = V.PSC; break;             // clamp current, pA
     case 2: r.Vmod = V.V - P.Vrest; break;     // voltage relative to rest
@@ -105,12 +144,61 @@ void PublishObjectState(const TCondBasedNrn& nrn, bool thresholdModel, Procedura
   }
 }
 
-// The step loop shared by both engines: stepNeuron advances the neuron and
-// leaves its state in run.NV, and returns the state the spike measurement
-// updates.
-template <class StepNeuron>
+// The procedural engine steps the run's own state.
+class ProceduralStepper {
+ public:
+  explicit ProceduralStepper(const RunContext& c) : c_(c) {}
+  NeuronState& Step() {
+    StepProcedural(c_);
+    return c_.run.NV;
+  }
+  void Sync() {}
+  void SyncAsBeforeMeasure(double, int32_t) {}
+  bool SyncEveryStep() const { return false; }
+
+ private:
+  const RunContext& c_;
+};
+
+// The object neuron steps its own state; the run's copy of it (run.NV) and
+// the channel currents in run.proc are brought up to date only where someone
+// reads them (Sync): the monitor, the traces, the meanders of the next step,
+// the last step, and a run that ends early. Each Sync takes the state as the
+// step left it, before the spike measurement marks its spike time and phase.
+class ObjectStepper {
+ public:
+  ObjectStepper(const RunContext& c, TNeuron& neuron, TCondBasedNrn* channels, bool thresholdModel)
+      : c_(c), stimulus_(c), neuron_(neuron), channels_(channels), thresholdModel_(thresholdModel) {}
+  NeuronState& Step() {
+    const StepInputs s = stimulus_.At();
+    neuron_.Step(s.uDen, s.sDen, 0, 0, s.tt, s.Iinj, s.Vcmd);
+    return neuron_.S;
+  }
+  void Sync() {
+    c_.run.NV = neuron_.S;
+    if (channels_) PublishObjectState(*channels_, thresholdModel_, c_.run.proc);
+  }
+  // Sync after the spike measurement: tSpike and phase as the step left them.
+  void SyncAsBeforeMeasure(double tSpike, int32_t phase) {
+    Sync();
+    c_.run.NV.tSpike = tSpike;
+    c_.run.NV.phase = phase;
+  }
+  bool SyncEveryStep() const { return stimulus_.ReadsRunState(); }
+
+ private:
+  const RunContext& c_;
+  const Stimulus stimulus_;
+  TNeuron& neuron_;
+  TCondBasedNrn* channels_;
+  bool thresholdModel_;
+};
+
+// The step loop shared by both engines: the stepper advances the neuron and
+// returns the state the spike measurement updates.
+template <class Stepper>
 TrialResult Loop(const Model& m, const Protocol& p, const Inputs& in, NeuronRun& run, const TrialRequest& req,
-                 RunObserver& observer, TrialMonitor* monitor, StepNeuron stepNeuron) {
+                 RunObserver& observer, TrialMonitor* monitor, Stepper& stepper) {
   TrialResult res;
   const NeuronProperties& P = m.NP;
   const RecordView view{P, p, in, run};
@@ -124,6 +212,10 @@ TrialResult Loop(const Model& m, const Protocol& p, const Inputs& in, NeuronRun&
     res.traces.assign(nTraces, {});
     for (auto& trace : res.traces) trace.reserve(n);
   }
+  const TrialMonitor::Reads reads = monitor ? monitor->WhenReads() : TrialMonitor::Reads{false, false, false};
+  const bool syncEveryStep = stepper.SyncEveryStep() || reads.everyStep;
+  const bool stopEarly = req.onStop == OnStop::EndEarly;
+  const SpikeMeter meter(P, run);
   // The deviation after step n is sqrt(sum of the counted d^2 / n) for the last
   // counted step n: the running form sqrt(d^2/n + R^2 (n-1)/n) telescopes to it.
   double sumSquares = 0;
@@ -136,10 +228,13 @@ TrialResult Loop(const Model& m, const Protocol& p, const Inputs& in, NeuronRun&
   do {
     ++run.iStep;
     run.t = run.iStep * run.dt;
-    NeuronState& measured = stepNeuron();
+    NeuronState& S = stepper.Step();
     // Before anything of this step is written, drawn or measured.
-    if (!IsFiniteState(run.NV)) throw NonFiniteStateError(run.NV, run.iStep, run.t);
-    UpdateVmod(P, p, run);
+    if (!IsFiniteState(S)) {
+      stepper.Sync();
+      throw NonFiniteStateError(run.NV, run.iStep, run.t);
+    }
+    UpdateVmod(P, p, S, run);
     if (compare && run.t > p.t_IindShift && run.iStep < kDeviationRows) {
       const double d = in.samples.at(run.iStep, col) - run.Vmod;
       sumSquares += d * d;
@@ -147,14 +242,23 @@ TrialResult Loop(const Model& m, const Protocol& p, const Inputs& in, NeuronRun&
       ++compared;
     }
     const bool draw = drawStep.Tick(), write = writeStep.Tick();
-    if (monitor) monitor->Step(view, draw, write);
-    if (nTraces > 0 && traceStep.Tick()) {
+    const bool monitorReads = reads.everyStep || (reads.atDraw && draw) || (reads.atWrite && write);
+    const bool traceNow = nTraces > 0 && traceStep.Tick();
+    const bool synced = syncEveryStep || monitorReads || traceNow || run.iStep >= p.NSteps;
+    if (synced) stepper.Sync();
+    if (monitorReads) monitor->Step(view, draw, write);
+    if (traceNow) {
       res.t.push_back(run.t);
       for (size_t k = 0; k < nTraces; ++k) res.traces[k].push_back(RecordValue(req.traces[k], view));
     }
-    MeasureSpikes(P, run, measured, phase);
+    const double tSpikeBefore = S.tSpike;
+    const int32_t phaseBefore = S.phase;
+    meter.Measure(run, S, phase);
     // Poll honours Pause.
-    if (!observer.Poll() && req.onStop == OnStop::EndEarly) throw Stopped(run.t);
+    if (!observer.Poll() && stopEarly) {
+      if (!synced) stepper.SyncAsBeforeMeasure(tSpikeBefore, phaseBefore);
+      throw Stopped(run.t);
+    }
   } while (run.iStep < p.NSteps);
 
   res.steps = run.iStep - first;
@@ -184,10 +288,8 @@ TrialResult RunTrial(const Model& m, const Protocol& p, const Inputs& in, Neuron
   const RunContext c(m, p, in, run);
   if (req.engine == Engine::Procedural) {
     if (std::string why = CheckRunnable(m.NP); !why.empty()) throw InputError(std::move(why));
-    return Loop(m, p, in, run, req, observer, monitor, [&c]() -> NeuronState& {
-      StepProcedural(c);
-      return c.run.NV;
-    });
+    ProceduralStepper stepper(c);
+    return Loop(m, p, in, run, req, observer, monitor, stepper);
   }
   std::unique_ptr<TNeuron> nrn = CreateNrn(m.NP, run, in);
   nrn->Init();
@@ -198,14 +300,8 @@ TrialResult RunTrial(const Model& m, const Protocol& p, const Inputs& in, Neuron
     read.insert(read.end(), req.traces.begin(), req.traces.end());
     channels->LeaveUnread(SlotsRead(read));
   }
-  TNeuron& neuron = *nrn;
-  return Loop(m, p, in, run, req, observer, monitor, [&]() -> NeuronState& {
-    const StepInputs s = StimulusTerms(c);
-    neuron.Step(s.uDen, s.sDen, 0, 0, s.tt, s.Iinj, s.Vcmd);
-    run.NV = neuron.S;
-    if (channels) PublishObjectState(*channels, thresholdModel, run.proc);
-    return neuron.S;
-  });
+  ObjectStepper stepper(c, *nrn, channels, thresholdModel);
+  return Loop(m, p, in, run, req, observer, monitor, stepper);
 }
 
 }  // namespace hhlab

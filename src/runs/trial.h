@@ -62,6 +62,12 @@ class TrialMonitor {
  public:
   virtual ~TrialMonitor() = default;
   virtual void Step(const RecordView& v, bool draw, bool write) = 0;
+  // At which steps Step does anything, asked once per trial: at every step,
+  // at the draw ticks, at the write ticks. Step is called only at those.
+  struct Reads {
+    bool everyStep = true, atDraw = true, atWrite = true;
+  };
+  virtual Reads WhenReads() const { return {}; }
 };
 
 // The run at rest for the protocol: the procedural preparation (resting state,
@@ -73,7 +79,7 @@ void PrepareTrial(Model& m, const Protocol& p, const Inputs& in, NeuronRun& run)
 // least): the stimulus of p, the engine of the request, the comparison value
 // Vmod and the deviation from the sample, the spike measurement, observer.Poll()
 // once per step. run keeps the state at the end (the object engine's neuron
-// state is copied into run.NV after every step, before the measurement).
+// state as its last step left it, before the measurement, in run.NV).
 // Throws an input Error when m cannot be run (CheckRunnable), a numeric Error
 // at the first step whose state is not finite (finite_state.h) or when the
 // deviation is not, and Stopped when the observer stops it (OnStop::EndEarly);

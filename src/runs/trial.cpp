@@ -85,6 +85,8 @@ class Stimulus {
     return in;
   }
 
+  // Whether any synaptic-type input is other than +0.0.
+  bool Synaptic() const { return synaptic_; }
   // Whether a step reads the run's copy of the neuron state (the meanders
   // read V and Vold of the step before).
   bool ReadsRunState() const { return !constantStep_; }
@@ -171,7 +173,10 @@ class ObjectStepper {
       : c_(c), stimulus_(c), neuron_(neuron), channels_(channels), thresholdModel_(thresholdModel) {}
   NeuronState& Step() {
     const StepInputs s = stimulus_.At();
-    neuron_.Step(s.uDen, s.sDen, 0, 0, s.tt, s.Iinj, s.Vcmd);
+    if (stimulus_.Synaptic())
+      neuron_.Step(s.uDen, s.sDen, 0, 0, s.tt, s.Iinj, s.Vcmd);
+    else
+      neuron_.StepInjected(s.Iinj, s.Vcmd);
     return neuron_.S;
   }
   void Sync() {

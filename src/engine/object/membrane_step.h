@@ -7,6 +7,7 @@
 // Included only where a step is instantiated (neuron.cpp, model_neurons.cpp).
 #pragma once
 
+#include <cstdint>
 #include <type_traits>
 
 #include "engine/object/channels_calmar.h"
@@ -66,55 +67,121 @@ double TCondBasedNrn::SlotFraction(double first, double second, double third) co
   }
 }
 
-template <class Channels>
-void TCondBasedNrn::GSumOf() {
+// The term of a slot in the sum of the active conductances.
+template <int slot, class Channels>
+double TCondBasedNrn::GTerm() const {
   const NeuronState& s = S;
-  // The H slot is left out of the total conductance.
-  S.gSum = SlotFraction<kSlotNa, Channels>(s.mm, s.hh, s.ii) * P.gNa +
-           SlotFraction<kSlotK, Channels>(s.nn, s.yK, 0) * P.gK +
-           SlotFraction<kSlotKA, Channels>(s.nA, s.lA, 0) * P.gKA +
-           SlotFraction<kSlotKM, Channels>(s.nM, 0, 0) * P.gKM +
-           SlotFraction<kSlotKD, Channels>(s.xD, s.yD, 0) * P.gKD +
-           SlotFraction<kSlotNaR, Channels>(s.mmR, s.hhR, 0) * P.gNaR +
-           SlotFraction<kSlotAHP, Channels>(s.wAHP, 0, 0) * P.gAHP +
-           SlotFraction<kSlotCaH, Channels>(s.mCaH, s.hCaH, s.kCaH) * P.gCaH +
-           SlotFraction<kSlotCaT, Channels>(s.mCaT, s.hCaT, 0) * P.gCaT +
-           SlotFraction<kSlotKCa, Channels>(s.nKCa, 0, 0) * P.gKCa +
-           SlotFraction<kSlotNaP, Channels>(s.mNaP, 0, 0) * P.gNaP +
-           SlotFraction<kSlotBst, Channels>(s.mBst, 0, 0) * P.gBst;
+  if constexpr (slot == kSlotNa) return SlotFraction<slot, Channels>(s.mm, s.hh, s.ii) * P.gNa;
+  if constexpr (slot == kSlotK) return SlotFraction<slot, Channels>(s.nn, s.yK, 0) * P.gK;
+  if constexpr (slot == kSlotKA) return SlotFraction<slot, Channels>(s.nA, s.lA, 0) * P.gKA;
+  if constexpr (slot == kSlotKM) return SlotFraction<slot, Channels>(s.nM, 0, 0) * P.gKM;
+  if constexpr (slot == kSlotKD) return SlotFraction<slot, Channels>(s.xD, s.yD, 0) * P.gKD;
+  if constexpr (slot == kSlotNaR) return SlotFraction<slot, Channels>(s.mmR, s.hhR, 0) * P.gNaR;
+  if constexpr (slot == kSlotAHP) return SlotFraction<slot, Channels>(s.wAHP, 0, 0) * P.gAHP;
+  if constexpr (slot == kSlotCaH) return SlotFraction<slot, Channels>(s.mCaH, s.hCaH, s.kCaH) * P.gCaH;
+  if constexpr (slot == kSlotCaT) return SlotFraction<slot, Channels>(s.mCaT, s.hCaT, 0) * P.gCaT;
+  if constexpr (slot == kSlotKCa) return SlotFraction<slot, Channels>(s.nKCa, 0, 0) * P.gKCa;
+  if constexpr (slot == kSlotNaP) return SlotFraction<slot, Channels>(s.mNaP, 0, 0) * P.gNaP;
+  if constexpr (slot == kSlotBst) return SlotFraction<slot, Channels>(s.mBst, 0, 0) * P.gBst;
 }
 
+namespace membrane_detail {
+
+template <int slot, class Channels>
+constexpr bool kEmpty = std::is_void_v<typename ChannelAt<slot, Channels>::type>;
+
+// Slots the conductance sum adds up, in its order (the H slot is left out).
+template <int... slots>
+struct SlotOrder {};
+using GSumOrder = SlotOrder<kSlotNa, kSlotK, kSlotKA, kSlotKM, kSlotKD, kSlotNaR, kSlotAHP, kSlotCaH, kSlotCaT,
+                            kSlotKCa, kSlotNaP, kSlotBst>;
+
+template <class Channels, int... slots>
+constexpr uint32_t EmptyMask(SlotOrder<slots...>) {
+  return ((kEmpty<slots, Channels> ? 1u << slots : 0u) | ... | 0u);
+}
+
+}  // namespace membrane_detail
+
+// Sums whose empty-slot terms are exactly +0.0 are formed without them:
+// x + (+0.0) is x for every x but -0.0, a sum with a +0.0 term anywhere is
+// never -0.0 (a zero sum is -0.0 only when every term is), and no nonzero
+// partial sum changes. So the other terms summed in the same order, plus one
+// +0.0, give the same number bit for bit, NaN and infinities included. An
+// empty sum starts at -0.0, since -0.0 + x is x for every x.
 template <class Channels>
+void TCondBasedNrn::GSumOf() {
+  using membrane_detail::GSumOrder;
+  constexpr uint32_t empty = membrane_detail::EmptyMask<Channels>(GSumOrder{});
+  // An empty slot's fraction is 0, and 0 * g is +0.0 unless its bit says otherwise.
+  if (empty != 0 && (gTermNotPlusZero_ & empty) == 0) {
+    S.gSum = [this]<int... slots>(membrane_detail::SlotOrder<slots...>) {
+      double sum = -0.0;
+      ((membrane_detail::kEmpty<slots, Channels> ? void() : void(sum += GTerm<slots, Channels>())), ...);
+      return sum + 0.0;
+    }(GSumOrder{});
+    return;
+  }
+  S.gSum = GTerm<kSlotNa, Channels>() + GTerm<kSlotK, Channels>() + GTerm<kSlotKA, Channels>() +
+           GTerm<kSlotKM, Channels>() + GTerm<kSlotKD, Channels>() + GTerm<kSlotNaR, Channels>() +
+           GTerm<kSlotAHP, Channels>() + GTerm<kSlotCaH, Channels>() + GTerm<kSlotCaT, Channels>() +
+           GTerm<kSlotKCa, Channels>() + GTerm<kSlotNaP, Channels>() + GTerm<kSlotBst, Channels>();
+}
+
+inline void TCondBasedNrn::CaStep(double ICa) {
+  // Valence 2; 1e6 turns mA/cm^2 / (C/mol cm) into mM/s.
+  S.Ca += dt() * (-ICa / 2.0 / P.Faraday / P.dCa * 1e6 - (S.Ca - P.Ca_rest) / P.tau_Ca);
+}
+
+template <class Channels, bool kInputs>
 void TCondBasedNrn::MembraneStep(double uDen, double sDen, double uSom, double sSom, double tt, double Iinj,
                                  double Vcmd) {
+  using membrane_detail::kEmpty;
   const double h = dt();
   S.Vold = S.V;
   const double dVdtOld = S.dVdt;
 
   // Channel currents; the order matters: KCa sees the Ca updated by CaH and CaT.
-  // Each slot's current density is kept for the charts and the written variables.
-  double I = SlotCurrent<kSlotNaR, Channels>();
-  I += SlotCurrent<kSlotNa, Channels>();
-  I += SlotCurrent<kSlotK, Channels>();
-  I += SlotCurrent<kSlotKM, Channels>();
-  I += SlotCurrent<kSlotKA, Channels>();
-  I += SlotCurrent<kSlotKD, Channels>();
+  // Each slot's current density is kept for the charts and the written
+  // variables. The empty slots' currents are +0.0: summed as GSumOf says.
+  double I = -0.0;
+  bool anyEmpty = false;
+  const auto add = [&]<int slot>() {
+    if constexpr (kEmpty<slot, Channels>)
+      anyEmpty = true;
+    else
+      I += SlotCurrent<slot, Channels>();
+  };
+  add.template operator()<kSlotNaR>();
+  add.template operator()<kSlotNa>();
+  add.template operator()<kSlotK>();
+  add.template operator()<kSlotKM>();
+  add.template operator()<kSlotKA>();
+  add.template operator()<kSlotKD>();
   const double ICaH = SlotCurrent<kSlotCaH, Channels>();
   const double ICaT = SlotCurrent<kSlotCaT, Channels>();
   CaStep(ICaT + ICaH);
-  I += ICaH + ICaT;
-  I += SlotCurrent<kSlotKCa, Channels>();
-  I += SlotCurrent<kSlotH, Channels>();
-  I += SlotCurrent<kSlotAHP, Channels>();
-  I += SlotCurrent<kSlotBst, Channels>();
-  I += SlotCurrent<kSlotNaP, Channels>();
+  if constexpr (!kEmpty<kSlotCaH, Channels> && !kEmpty<kSlotCaT, Channels>) {
+    I += ICaH + ICaT;
+  } else {
+    anyEmpty = true;
+    if constexpr (!kEmpty<kSlotCaH, Channels>) I += ICaH;
+    if constexpr (!kEmpty<kSlotCaT, Channels>) I += ICaT;
+  }
+  add.template operator()<kSlotKCa>();
+  add.template operator()<kSlotH>();
+  add.template operator()<kSlotAHP>();
+  add.template operator()<kSlotBst>();
+  add.template operator()<kSlotNaP>();
+  if (anyEmpty) I += 0.0;
 
   const double IL = (S.V - P.VL) * P.gL * Unblocked(P.IfBlockPass);
   S.Isum = -I - IL + Iinj;
   // Synaptic-type input: current, conductance reversing at -0.07 V, and the
-  // NMDA-like quadratic term.
+  // NMDA-like quadratic term. With every input +0.0 the sum is +0.0 where
+  // V - Vrest is finite and NaN where it is not, as dV - dV is.
   const double dV = S.V - P.Vrest;
-  const double Iext = uDen + uSom - (sDen + sSom) * (S.V + 0.07) - tt * dV * dV;
+  const double Iext = kInputs ? uDen + uSom - (sDen + sSom) * (S.V + 0.07) - tt * dV * dV : dV - dV;
 
   switch (order_) {
     case Order::OnePoint:
@@ -147,20 +214,20 @@ void TCondBasedNrn::MembraneStep(double uDen, double sDen, double uSom, double s
   GSumOf<Channels>();
 }
 
-template <class Channels>
+template <class Channels, bool kInputs>
 void TCondBasedNrn::MembraneStepWithNaR(double uDen, double sDen, double uSom, double sSom, double tt,
                                         double Iinj, double Vcmd) {
   // One branch per step on a value fixed when the neuron was built.
   switch (naR_) {
     case NaRKind::None:
-      MembraneStep<Channels>(uDen, sDen, uSom, sSom, tt, Iinj, Vcmd);
+      MembraneStep<Channels, kInputs>(uDen, sDen, uSom, sSom, tt, Iinj, Vcmd);
       break;
     case NaRKind::Zastek:
-      MembraneStep<typename membrane_detail::Append<Channels, InSlot<kSlotNaR, TCalmarNaR>>::type>(
+      MembraneStep<typename membrane_detail::Append<Channels, InSlot<kSlotNaR, TCalmarNaR>>::type, kInputs>(
           uDen, sDen, uSom, sSom, tt, Iinj, Vcmd);
       break;
     case NaRKind::Cummins:
-      MembraneStep<typename membrane_detail::Append<Channels, InSlot<kSlotNaR, TCumNaR>>::type>(
+      MembraneStep<typename membrane_detail::Append<Channels, InSlot<kSlotNaR, TCumNaR>>::type, kInputs>(
           uDen, sDen, uSom, sSom, tt, Iinj, Vcmd);
       break;
   }

@@ -52,6 +52,10 @@ void TCalmarNrn::Step(double uDen, double sDen, double uSom, double sSom, double
   MembraneStepWithNaR<CalmarChannels>(uDen, sDen, uSom, sSom, tt, Iinj, Vcmd);
 }
 
+void TCalmarNrn::StepInjected(double Iinj, double Vcmd) {
+  MembraneStepWithNaR<CalmarChannels, false>(0, 0, 0, 0, 0, Iinj, Vcmd);
+}
+
 TDestNrn::TDestNrn(const NeuronBinding& b, const NeuronProperties& p) : TCondBasedNrn(b) {
   FillAll(DestChannels{});
   FillNaR(p.NaR_type);
@@ -60,6 +64,10 @@ TDestNrn::TDestNrn(const NeuronBinding& b, const NeuronProperties& p) : TCondBas
 void TDestNrn::Step(double uDen, double sDen, double uSom, double sSom, double tt, double Iinj,
                     double Vcmd) {
   MembraneStepWithNaR<DestChannels>(uDen, sDen, uSom, sSom, tt, Iinj, Vcmd);
+}
+
+void TDestNrn::StepInjected(double Iinj, double Vcmd) {
+  MembraneStepWithNaR<DestChannels, false>(0, 0, 0, 0, 0, Iinj, Vcmd);
 }
 
 TMigliNrn::TMigliNrn(const NeuronBinding& b, const NeuronProperties& p) : TCondBasedNrn(b) {
@@ -72,6 +80,10 @@ void TMigliNrn::Step(double uDen, double sDen, double uSom, double sSom, double 
   MembraneStepWithNaR<MigliChannels>(uDen, sDen, uSom, sSom, tt, Iinj, Vcmd);
 }
 
+void TMigliNrn::StepInjected(double Iinj, double Vcmd) {
+  MembraneStepWithNaR<MigliChannels, false>(0, 0, 0, 0, 0, Iinj, Vcmd);
+}
+
 TChowNrn::TChowNrn(const NeuronBinding& b, const NeuronProperties&) : TCondBasedNrn(b) {
   FillAll(ChowChannels{});
 }
@@ -81,6 +93,10 @@ void TChowNrn::Step(double uDen, double sDen, double uSom, double sSom, double t
   MembraneStep<ChowChannels>(uDen, sDen, uSom, sSom, tt, Iinj, Vcmd);
 }
 
+void TChowNrn::StepInjected(double Iinj, double Vcmd) {
+  MembraneStep<ChowChannels, false>(0, 0, 0, 0, 0, Iinj, Vcmd);
+}
+
 TLyleNrn::TLyleNrn(const NeuronBinding& b, const NeuronProperties&) : TCondBasedNrn(b) {
   FillAll(LyleChannels{});
 }
@@ -88,6 +104,10 @@ TLyleNrn::TLyleNrn(const NeuronBinding& b, const NeuronProperties&) : TCondBased
 void TLyleNrn::Step(double uDen, double sDen, double uSom, double sSom, double tt, double Iinj,
                     double Vcmd) {
   MembraneStep<LyleChannels>(uDen, sDen, uSom, sSom, tt, Iinj, Vcmd);
+}
+
+void TLyleNrn::StepInjected(double Iinj, double Vcmd) {
+  MembraneStep<LyleChannels, false>(0, 0, 0, 0, 0, Iinj, Vcmd);
 }
 
 TCumNrn::TCumNrn(const NeuronBinding& b, const NeuronProperties& p) : TCondBasedNrn(b) {
@@ -100,11 +120,19 @@ void TCumNrn::Step(double uDen, double sDen, double uSom, double sSom, double tt
   MembraneStepWithNaR<CumChannels>(uDen, sDen, uSom, sSom, tt, Iinj, Vcmd);
 }
 
+void TCumNrn::StepInjected(double Iinj, double Vcmd) {
+  MembraneStepWithNaR<CumChannels, false>(0, 0, 0, 0, 0, Iinj, Vcmd);
+}
+
 TPassiveNrn::TPassiveNrn(const NeuronBinding& b, const NeuronProperties&) : TCondBasedNrn(b) {}
 
 void TPassiveNrn::Step(double uDen, double sDen, double uSom, double sSom, double tt, double Iinj,
                        double Vcmd) {
   MembraneStep<PassiveChannels>(uDen, sDen, uSom, sSom, tt, Iinj, Vcmd);
+}
+
+void TPassiveNrn::StepInjected(double Iinj, double Vcmd) {
+  MembraneStep<PassiveChannels, false>(0, 0, 0, 0, 0, Iinj, Vcmd);
 }
 
 }  // namespace hhlab

@@ -14,6 +14,7 @@ class TCalmarNrn final : public TCondBasedNrn {
   TCalmarNrn(const NeuronBinding& b, const NeuronProperties& p);
   void Step(double uDen, double sDen, double uSom, double sSom, double tt, double Iinj,
             double Vcmd) override;
+  void StepInjected(double Iinj, double Vcmd) override;
 };
 
 // Traub-type Na (TCalmarNa, Destexhe coefficients), K, KM, resurgent Na by
@@ -23,6 +24,7 @@ class TDestNrn final : public TCondBasedNrn {
   TDestNrn(const NeuronBinding& b, const NeuronProperties& p);
   void Step(double uDen, double sDen, double uSom, double sSom, double tt, double Iinj,
             double Vcmd) override;
+  void StepInjected(double Iinj, double Vcmd) override;
 };
 
 // Na with slow inactivation, K, resurgent Na by NaR_type.
@@ -31,6 +33,7 @@ class TMigliNrn final : public TCondBasedNrn {
   TMigliNrn(const NeuronBinding& b, const NeuronProperties& p);
   void Step(double uDen, double sDen, double uSom, double sSom, double tt, double Iinj,
             double Vcmd) override;
+  void StepInjected(double Iinj, double Vcmd) override;
 };
 
 // Na with instantaneous activation, K.
@@ -39,6 +42,7 @@ class TChowNrn final : public TCondBasedNrn {
   TChowNrn(const NeuronBinding& b, const NeuronProperties& p);
   void Step(double uDen, double sDen, double uSom, double sSom, double tt, double Iinj,
             double Vcmd) override;
+  void StepInjected(double Iinj, double Vcmd) override;
 };
 
 // Four-state Na, K, KA, KM, KD, H, persistent Na, AHP.
@@ -47,6 +51,7 @@ class TLyleNrn final : public TCondBasedNrn {
   TLyleNrn(const NeuronBinding& b, const NeuronProperties& p);
   void Step(double uDen, double sDen, double uSom, double sSom, double tt, double Iinj,
             double Vcmd) override;
+  void StepInjected(double Iinj, double Vcmd) override;
 };
 
 // Na, K, KA, KD, resurgent Na by NaR_type, AHP, high-threshold and T-type Ca.
@@ -55,6 +60,7 @@ class TCumNrn final : public TCondBasedNrn {
   TCumNrn(const NeuronBinding& b, const NeuronProperties& p);
   void Step(double uDen, double sDen, double uSom, double sSom, double tt, double Iinj,
             double Vcmd) override;
+  void StepInjected(double Iinj, double Vcmd) override;
 };
 
 // Leak only.
@@ -63,6 +69,7 @@ class TPassiveNrn final : public TCondBasedNrn {
   TPassiveNrn(const NeuronBinding& b, const NeuronProperties& p);
   void Step(double uDen, double sDen, double uSom, double sSom, double tt, double Iinj,
             double Vcmd) override;
+  void StepInjected(double Iinj, double Vcmd) override;
 };
 
 }  // namespace hhlab

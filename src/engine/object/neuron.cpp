@@ -1,5 +1,7 @@
 #include "engine/object/neuron.h"
 
+#include <cmath>
+
 #include "engine/kinetics/rest_solver.h"
 #include "engine/object/membrane_step.h"
 
@@ -14,7 +16,18 @@ TCondBasedNrn::TCondBasedNrn(const NeuronBinding& binding) : TNeuron(binding) {
   for (auto& slot : slots_) slot = std::make_unique<TNullChannel>(*this);
 }
 
-void TCondBasedNrn::PropertiesChanged() { order_ = DispatchOf(P).order; }
+void TCondBasedNrn::PropertiesChanged() {
+  order_ = DispatchOf(P).order;
+  NoteZeroConductanceTerms();
+}
+
+void TCondBasedNrn::NoteZeroConductanceTerms() {
+  gTermNotPlusZero_ = 0;
+  for (int k = 0; k < kSlotCount; ++k) {
+    const double term = 0.0 * Conductance(k);
+    if (!(term == 0 && !std::signbit(term))) gTermNotPlusZero_ |= 1u << k;
+  }
+}
 
 double TCondBasedNrn::Conductance(int slot) const {
   switch (slot) {
@@ -67,11 +80,6 @@ void TCondBasedNrn::InitCa() {
 
 void TCondBasedNrn::AllSteady() {
   for (auto& slot : slots_) slot->SteadyState();
-}
-
-void TCondBasedNrn::CaStep(double ICa) {
-  // Valence 2; 1e6 turns mA/cm^2 / (C/mol cm) into mM/s.
-  S.Ca += dt() * (-ICa / 2.0 / P.Faraday / P.dCa * 1e6 - (S.Ca - P.Ca_rest) / P.tau_Ca);
 }
 
 void TCondBasedNrn::ComputeGSum() { GSumOf<AnyChannels>(); }

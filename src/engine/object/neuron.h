@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <memory>
 
 #include "core/inputs.h"
@@ -46,6 +47,10 @@ class TNeuron {
   // Iinj: injected current density; Vcmd: clamp command (V).
   virtual void Step(double uDen, double sDen, double uSom, double sSom, double tt, double Iinj,
                     double Vcmd) = 0;
+  // Step with every synaptic-type input +0.0: the injected current and the
+  // clamp command only. The conductance-based families leave out the input
+  // terms, which are then +0.0 (or NaN where V is not finite) by construction.
+  virtual void StepInjected(double Iinj, double Vcmd) { Step(0, 0, 0, 0, 0, Iinj, Vcmd); }
 
   // Takes a copy of the parameter record; the neuron then ignores later edits.
   void SetProperties(const NeuronProperties& p);
@@ -101,7 +106,8 @@ class TCondBasedNrn : public TNeuron {
             double Vcmd) override;
 
   // Ca concentration update by the Ca current density ICa (mA/cm^2): influx
-  // into a shell of depth dCa, removal toward Ca_rest with tau_Ca.
+  // into a shell of depth dCa, removal toward Ca_rest with tau_Ca. Defined in
+  // membrane_step.h, which every step includes.
   void CaStep(double ICa);
   void ComputeGSum();
   void AllSteady();
@@ -149,11 +155,12 @@ class TCondBasedNrn : public TNeuron {
   // The same step with the channel classes of each slot known at compile time
   // (Channels: a SlotList), so that every channel call is direct; a family's
   // own Step. Defined in membrane_step.h.
-  template <class Channels>
+  // With kInputs false the synaptic-type inputs are +0.0 (StepInjected).
+  template <class Channels, bool kInputs = true>
   void MembraneStep(double uDen, double sDen, double uSom, double sSom, double tt, double Iinj,
                     double Vcmd);
   // MembraneStep of Channels plus the resurgent Na class that FillNaR chose.
-  template <class Channels>
+  template <class Channels, bool kInputs = true>
   void MembraneStepWithNaR(double uDen, double sDen, double uSom, double sSom, double tt, double Iinj,
                            double Vcmd);
 
@@ -167,9 +174,17 @@ class TCondBasedNrn : public TNeuron {
   double SlotCurrent();
   template <int slot, class Channels>
   double SlotFraction(double first, double second, double third) const;
+  template <int slot, class Channels>
+  double GTerm() const;
   template <class Channels>
   void GSumOf();
   double Conductance(int slot) const;
+  // Bit k set when 0 * (the conductance of slot k) is not +0.0 (a negative
+  // or -0.0 conductance, NaN or an infinite one): the sum of the active
+  // conductances may then leave out an empty slot's term only when its bit is
+  // clear. Kept by PropertiesChanged; all set until then.
+  uint32_t gTermNotPlusZero_ = (1u << kSlotCount) - 1;
+  void NoteZeroConductanceTerms();
 
   // Which resurgent Na class FillNaR put into its slot.
   enum class NaRKind { None, Zastek, Cummins };

@@ -103,7 +103,8 @@ void BM_ObjectStep(benchmark::State& state, std::string family, std::string orde
       state.ResumeTiming();
     }
     bed.run.t = ++n * bed.run.dt;
-    nrn.Step(0, 0, 0, 0, 0, Iinj, 0);
+    // The step the run driver takes when there is no synaptic-type input.
+    nrn.StepInjected(Iinj, 0);
     benchmark::DoNotOptimize(nrn.S.V);
   }
 }

@@ -1,5 +1,6 @@
 #!/bin/sh
-# Instructions per step of every family's object-engine Step and of its fused
+# Instructions per step of every family's object-engine step (StepInjected, the
+# step the run driver takes without synaptic-type input) and of its fused
 # hand-written loop, counted by callgrind in step_bench: a figure that does not
 # depend on the machine's load, beside the times step_bench prints. Both sides
 # run the same 40000 steps (two restarts from rest): they walk the same
@@ -30,7 +31,7 @@ for order in 1-point 2-points; do
     fused=${rest#*:}
     valgrind --tool=callgrind --dump-instr=no --callgrind-out-file="$out/cg" "$bench" \
       --benchmark_filter="^(fused|object)/$family/$order(/|\$)" --steps=40000 >/dev/null 2>&1
-    object_n=$(per_call "$out/cg" "hhlab::$neuron::Step\(")
+    object_n=$(per_call "$out/cg" "hhlab::$neuron::StepInjected\(")
     fused_n=$(per_call "$out/cg" "FusedStep<hhlab::bench::$fused,")
     printf '%-20s %12s %12s %7s\n' "$family/$order" "$object_n" "$fused_n" \
       "$(awk -v a="$object_n" -v b="$fused_n" 'BEGIN { if (b > 0) printf "%.3f", a / b }')"

@@ -179,5 +179,38 @@ TEST(EmptySlots, ANonFinitePotentialStaysNonFiniteAlike) {
     }
 }
 
+// A family without Ca channels forms the influx of its Ca current (+0.0) once
+// per record: Ca follows the shell equation as with the current of each step,
+// for any shell and Faraday constant the record gives, zeros and infinities
+// included.
+TEST(EmptySlots, CaWithoutCaChannelsFollowsTheShellEquation) {
+  const double kInf = std::numeric_limits<double>::infinity();
+  struct Shell {
+    double dCa, Faraday;
+  };
+  for (const char* family : {"Calmar", "Passive", "Cummins"})
+    for (const Shell& shell : {Shell{1e-4, 96485}, Shell{-0.0, 96485}, Shell{0.0, 96485}, Shell{kInf, 96485},
+                               Shell{1e-4, -96485}, Shell{1e-4, 0.0}}) {
+      SCOPED_TRACE(std::string(family) + ", dCa " + std::to_string(shell.dCa) + ", F " +
+                   std::to_string(shell.Faraday));
+      auto s = test::PresetSession(family);
+      auto nrn = CreateNrn(s->NP, *s);
+      nrn->Init();
+      NeuronProperties P = nrn->P;
+      P.dCa = shell.dCa;
+      P.Faraday = shell.Faraday;
+      nrn->SetProperties(P);
+      const auto& n = dynamic_cast<const TCondBasedNrn&>(*nrn);
+      for (int i = 1; i <= 5; ++i) {
+        const double Ca = nrn->S.Ca;
+        s->run.t = i * s->run.dt;
+        nrn->StepInjected(0.01, 0);
+        const double ICa = n.LastCurrent(kSlotCaT) + n.LastCurrent(kSlotCaH);
+        const double expected = Ca + s->run.dt * (-ICa / 2.0 / P.Faraday / P.dCa * 1e6 - (Ca - P.Ca_rest) / P.tau_Ca);
+        EXPECT_TRUE(SameOrNaN(nrn->S.Ca, expected)) << "step " << i << ": " << nrn->S.Ca << " vs " << expected;
+      }
+    }
+}
+
 }  // namespace
 }  // namespace hhlab

@@ -128,10 +128,9 @@ void TCondBasedNrn::GSumOf() {
            GTerm<kSlotKCa, Channels>() + GTerm<kSlotNaP, Channels>() + GTerm<kSlotBst, Channels>();
 }
 
-inline void TCondBasedNrn::CaStep(double ICa) {
-  // Valence 2; 1e6 turns mA/cm^2 / (C/mol cm) into mM/s.
-  S.Ca += dt() * (-ICa / 2.0 / P.Faraday / P.dCa * 1e6 - (S.Ca - P.Ca_rest) / P.tau_Ca);
-}
+inline void TCondBasedNrn::CaRelax(double influx) { S.Ca += dt() * (influx - (S.Ca - P.Ca_rest) / P.tau_Ca); }
+
+inline void TCondBasedNrn::CaStep(double ICa) { CaRelax(CaInflux(ICa, P)); }
 
 template <class Channels, bool kInputs>
 void TCondBasedNrn::MembraneStep(double uDen, double sDen, double uSom, double sSom, double tt, double Iinj,
@@ -160,7 +159,12 @@ void TCondBasedNrn::MembraneStep(double uDen, double sDen, double uSom, double s
   add.template operator()<kSlotKD>();
   const double ICaH = SlotCurrent<kSlotCaH, Channels>();
   const double ICaT = SlotCurrent<kSlotCaT, Channels>();
-  CaStep(ICaT + ICaH);
+  // Without Ca channels the Ca current is +0.0 + +0.0: its influx term was
+  // formed once.
+  if constexpr (kEmpty<kSlotCaH, Channels> && kEmpty<kSlotCaT, Channels>)
+    CaRelax(caInfluxOfNoCurrent_);
+  else
+    CaStep(ICaT + ICaH);
   if constexpr (!kEmpty<kSlotCaH, Channels> && !kEmpty<kSlotCaT, Channels>) {
     I += ICaH + ICaT;
   } else {

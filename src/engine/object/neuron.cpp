@@ -19,6 +19,8 @@ TCondBasedNrn::TCondBasedNrn(const NeuronBinding& binding) : TNeuron(binding) {
 void TCondBasedNrn::PropertiesChanged() {
   order_ = DispatchOf(P).order;
   NoteZeroConductanceTerms();
+  const double ICa = 0.0;
+  caInfluxOfNoCurrent_ = CaInflux(ICa, P);
 }
 
 void TCondBasedNrn::NoteZeroConductanceTerms() {

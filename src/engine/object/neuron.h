@@ -99,6 +99,11 @@ struct InSlot {
 template <class... Placed>
 struct SlotList {};
 
+// Ca influx (mM/s) into the shell of depth dCa by a Ca current density ICa
+// (mA/cm^2, inward negative): valence 2; 1e6 turns mA/cm^2 / (C/mol cm)
+// into mM/s.
+inline double CaInflux(double ICa, const NeuronProperties& P) { return -ICa / 2.0 / P.Faraday / P.dCa * 1e6; }
+
 class TCondBasedNrn : public TNeuron {
  public:
   void Init() override;
@@ -109,6 +114,8 @@ class TCondBasedNrn : public TNeuron {
   // into a shell of depth dCa, removal toward Ca_rest with tau_Ca. Defined in
   // membrane_step.h, which every step includes.
   void CaStep(double ICa);
+  // CaStep with the influx term given (mM/s).
+  void CaRelax(double influx);
   void ComputeGSum();
   void AllSteady();
   void InitCa();
@@ -185,6 +192,9 @@ class TCondBasedNrn : public TNeuron {
   // clear. Kept by PropertiesChanged; all set until then.
   uint32_t gTermNotPlusZero_ = (1u << kSlotCount) - 1;
   void NoteZeroConductanceTerms();
+  // The influx term of CaStep for a Ca current of +0.0 (a family without Ca
+  // channels), formed as CaStep forms it, when the properties change.
+  double caInfluxOfNoCurrent_ = 0;
 
   // Which resurgent Na class FillNaR put into its slot.
   enum class NaRKind { None, Zastek, Cummins };

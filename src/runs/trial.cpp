@@ -219,6 +219,7 @@ TrialResult Loop(const Model& m, const Protocol& p, const Inputs& in, NeuronRun&
   }
   const TrialMonitor::Reads reads = monitor ? monitor->WhenReads() : TrialMonitor::Reads{false, false, false};
   const bool syncEveryStep = stepper.SyncEveryStep() || reads.everyStep;
+  const bool monitorTicks = reads.everyStep || reads.atDraw || reads.atWrite;
   const bool stopEarly = req.onStop == OnStop::EndEarly;
   const SpikeMeter meter(P, run);
   // The deviation after step n is sqrt(sum of the counted d^2 / n) for the last
@@ -246,7 +247,8 @@ TrialResult Loop(const Model& m, const Protocol& p, const Inputs& in, NeuronRun&
       lastCounted = run.iStep;
       ++compared;
     }
-    const bool draw = drawStep.Tick(), write = writeStep.Tick();
+    // The draw and write ticks matter only to a monitor that is called.
+    const bool draw = monitorTicks && drawStep.Tick(), write = monitorTicks && writeStep.Tick();
     const bool monitorReads = reads.everyStep || (reads.atDraw && draw) || (reads.atWrite && write);
     const bool traceNow = nTraces > 0 && traceStep.Tick();
     const bool synced = syncEveryStep || monitorReads || traceNow || run.iStep >= p.NSteps;

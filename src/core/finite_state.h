@@ -40,10 +40,11 @@ template <size_t... I>
 bool AllFinite(const NeuronState& S, std::index_sequence<I...>) {
   return ((S.*kTestedStateVariables[I].value * 0.0) + ... + 0.0) == 0;
 }
-// The plain sum of the tested variables in four interleaved partial sums.
+// The plain sum of the tested variables in four interleaved partial sums,
+// each started at -0.0, which adds nothing to any value.
 template <size_t... I>
 double SumOf(const NeuronState& S, std::index_sequence<I...>) {
-  double part[4] = {0, 0, 0, 0};
+  double part[4] = {-0.0, -0.0, -0.0, -0.0};
   ((part[I % 4] += S.*kTestedStateVariables[I].value), ...);
   return (part[0] + part[1]) + (part[2] + part[3]);
 }

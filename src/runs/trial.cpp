@@ -3,6 +3,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <tuple>
 
 #include "core/error.h"
 #include "core/finite_state.h"
@@ -193,13 +194,21 @@ TrialResult RunTrial(const Model& m, const Protocol& p, const Inputs& in, Neuron
   nrn->Init();
   TCondBasedNrn* channels = dynamic_cast<TCondBasedNrn*>(nrn.get());  // none for LIF
   const bool thresholdModel = m.NP.ThrModel == 1;
-  if (req.onlyWhatIsRead && channels && !thresholdModel) {
-    std::vector<int> read = req.read;
+  static_assert(std::tuple_size_v<decltype(channels->Held())> == std::tuple_size_v<std::array<bool, 13>>);
+  const bool holdUnread = req.onlyWhatIsRead && channels && !thresholdModel;
+  const auto leaveUnread = [&](const std::vector<int>& what) {
+    std::vector<int> read = what;
     read.insert(read.end(), req.traces.begin(), req.traces.end());
     channels->LeaveUnread(SlotsRead(read));
-  }
+    if (monitor) monitor->Held(channels->Held());
+  };
+  if (holdUnread) leaveUnread(req.read);
   TNeuron& neuron = *nrn;
   return Loop(m, p, in, run, req, observer, monitor, [&]() -> NeuronState& {
+    if (monitor && monitor->readChanged) {
+      monitor->readChanged = false;
+      if (holdUnread) leaveUnread(monitor->read);
+    }
     const StepInputs s = StimulusTerms(c);
     neuron.Step(s.uDen, s.sDen, 0, 0, s.tt, s.Iinj, s.Vcmd);
     run.NV = neuron.S;

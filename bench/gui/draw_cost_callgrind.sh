@@ -8,6 +8,8 @@
 #   total:  instructions of the whole program, every thread, less those of
 #           the same program making no run (the window's start-up).
 # Usage: bench/gui/draw_cost_callgrind.sh [BUILD_DIR] [T_END_S] [RUNS]
+# (HHLAB_DRAW_GATES=hidden in the environment: the gate charts put away, see
+# gui_draw_bench.cpp)
 set -eu
 build=${1:-build}
 t_end=${2:-1}

@@ -25,7 +25,9 @@
 // running); a click comes to a window at rest. All variants use the window's
 // own session (the speed of a run depends on where its state lies in
 // memory). Runs under the offscreen platform unless QT_QPA_PLATFORM says
-// otherwise.
+// otherwise. With HHLAB_DRAW_GATES=hidden the gate charts' box is put away
+// as each click has shown it: the run then leaves the gates of its channels
+// of conductance 0 (slow Na, AHP) uncomputed, as a run without a window does.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -43,14 +45,22 @@
 #include "calmar_second.h"
 #include "core/cpu_state.h"
 #include "runs/run_clamp.h"
+#include "runs/run_plot.h"
 #include "ui/computation.h"
 #include "ui/gui_observer.h"
 #include "ui/main_window.h"
+#include "ui/run_chart.h"
 
 namespace hhlab {
 namespace {
 
 constexpr int kRestMs = 60;
+
+// A click on RunClamp, with the gate charts put away at once when asked.
+void Click(ui::MainWindow& window) {
+  window.Button("RunClamp")->click();
+  if (qEnvironmentVariable("HHLAB_DRAW_GATES") == "hidden") window.Chart(chart::kGates1)->parentWidget()->hide();
+}
 
 // The same run as the run benchmark: Calmar in current clamp, 546 pA for the
 // whole run, no sample, drawing every 5 steps; the window keeps its observer.
@@ -103,7 +113,6 @@ void BM_DrawingCost(benchmark::State& state, ui::MainWindow* window, double t_en
   ResetToCalmarRun(s, t_end);
   RunObserver* windowObserver = &s.observer();
   ui::GuiObserver collector;
-  QPushButton* run = window->Button("RunClamp");
   ui::Computation workerThread;
   std::vector<double> bareThread, bare, observed, worker, picture, observedRatio, workerRatio, pictureRatio;
   std::vector<double> threadCpu, processCpu, workerCpu, windowCpu, workerCpuRatio, processCpuRatio;
@@ -142,7 +151,7 @@ void BM_DrawingCost(benchmark::State& state, ui::MainWindow* window, double t_en
     picture.push_back(TimeMs([&] {
       QEventLoop loop;
       QObject::connect(window, &ui::MainWindow::ComputationFinished, &loop, &QEventLoop::quit);
-      run->click();
+      Click(*window);
       loop.exec();                    // every point is handed to the charts
       window->repaint();              // and painted,
       QApplication::processEvents();  // with the charts' own pending updates
@@ -181,7 +190,6 @@ int RunVariant(ui::MainWindow& window, const QString& variant, double t_end, int
   Session& s = window.session();
   ResetToCalmarRun(s, t_end);
   RunObserver* windowObserver = &s.observer();
-  QPushButton* run = window.Button("RunClamp");
   ui::Computation workerThread;
   for (int i = 0; i < runs; ++i) {
     if (variant == "bare") {
@@ -193,7 +201,7 @@ int RunVariant(ui::MainWindow& window, const QString& variant, double t_end, int
     } else {
       QEventLoop loop;
       QObject::connect(&window, &ui::MainWindow::ComputationFinished, &loop, &QEventLoop::quit);
-      run->click();
+      Click(window);
       loop.exec();
       window.repaint();
       QApplication::processEvents();

@@ -42,6 +42,18 @@ class RunObserver {
   virtual void PointsAt(std::span<const int> keys, double x, std::span<const double> ys) {
     for (size_t i = 0; i < keys.size() && i < ys.size(); ++i) PointAt(keys[i], x, ys[i]);
   }
+  // A whole curve of one keyed series (xy holds x0, y0, x1, y1, ...), in one call.
+  virtual void CurveAt(int key, std::span<const double> xy) {
+    for (size_t i = 0; i + 1 < xy.size(); i += 2) PointAt(key, xy[i], xy[i + 1]);
+  }
+  // Whether a keyed series is on screen now (its chart shown): a run need not
+  // compute what only hidden series would draw. ShownVersion changes
+  // whenever that may have changed; a run asks again then.
+  virtual bool SeriesShown(int key) const {
+    (void)key;
+    return true;
+  }
+  virtual unsigned ShownVersion() const { return 0; }
   // Empties a series; an empty series name empties every series of the chart.
   virtual void ClearSeries(std::string_view chart, std::string_view series) { (void)chart, (void)series; }
   virtual void SetSeriesActive(std::string_view chart, std::string_view series, bool active) {

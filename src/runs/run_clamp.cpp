@@ -57,12 +57,35 @@ class ClampMonitor final : public TrialMonitor {
         var_(s.settings.VarToWrite),
         drawAny_(s.run.WriteMode == 4 || s.run.IfDrawAny == 1),
         plot_(observer_.WantsPlot()),
-        commandKey_(plot_ ? observer_.SeriesKey(chart::kCurrent, "Iinj") : -1) {}
+        commandKey_(plot_ ? observer_.SeriesKey(chart::kCurrent, "Iinj") : -1),
+        charts_(observer_, keys_, s.NP) {
+    // What the files take (mmR and hhR, or the variable to write), and what
+    // the charts on screen draw.
+    if (s.run.WriteMode == 3) filesRead_ = {rec::kMmR, rec::kHhR};
+    if (s.run.WriteMode == 4 || s.run.IfDrawAny == 1) filesRead_.push_back(s.settings.VarToWrite);
+    read = Read();
+  }
+
+  // Recordables that the files and the charts on screen read.
+  std::vector<int> Read() const {
+    std::vector<int> all = filesRead_;
+    if (plot_) {
+      const std::vector<int> shown = charts_.ReadShown();
+      all.insert(all.end(), shown.begin(), shown.end());
+    }
+    return all;
+  }
+
+  void Held(const std::array<bool, 13>& held) override { charts_.Held(held); }
 
   void Step(const RecordView& v, bool draw, bool write) override {
     if (plot_) {
       if (v.run.iStep == 1 || draw) {
-        extremes_.Draw(observer_, keys_, v);
+        if (charts_.ShownChanged()) {
+          read = Read();
+          readChanged = true;
+        }
+        charts_.Draw(v);
         // The injected current, in nA like the synaptic one, in current clamp.
         if (v.NP.If_I_V_or_g == 2) {
           const double x = v.run.t * 1000, I = CommandCurrent(v.protocol, v.run.t) / 1000;
@@ -72,7 +95,7 @@ class ClampMonitor final : public TrialMonitor {
             observer_.Point(chart::kCurrent, "Iinj", x, I);
         }
       } else {
-        extremes_.Step(v);
+        charts_.Step(v);
       }
     }
     if (perStep_ && write) WriteOutLine(v, *perStep_);
@@ -93,7 +116,8 @@ class ClampMonitor final : public TrialMonitor {
   bool drawAny_;
   bool plot_;
   int commandKey_;
-  PlotExtremes extremes_;
+  RunPlot charts_;
+  std::vector<int> filesRead_;
 };
 
 }  // namespace
@@ -143,11 +167,10 @@ double RunClamp(Session& s, OnStop onStop) {
   ClampMonitor monitor(s, perStep ? &*perStep : nullptr, dialog ? &*dialog : nullptr);
   TrialRequest request;
   request.onStop = onStop;
-  // Without a window the charts draw nothing: what is read is what the files
-  // take (mmR and hhR, or the variable to write).
-  request.onlyWhatIsRead = !s.observer().WantsPlot();
-  if (s.run.WriteMode == 3) request.read = {rec::kMmR, rec::kHhR};
-  if (s.run.WriteMode == 4 || s.run.IfDrawAny == 1) request.read.push_back(s.settings.VarToWrite);
+  // A channel of conductance 0 is advanced only while something reads its
+  // gates: a file or a chart on screen.
+  request.onlyWhatIsRead = true;
+  request.read = monitor.read;
   TrialResult result;
   try {
     result = RunTrial(model, protocol, *inputs, run, request, s.observer(), &monitor);

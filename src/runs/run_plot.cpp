@@ -4,9 +4,12 @@
 
 #include <iterator>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include "core/number_text.h"
 #include "core/sample_set.h"
+#include "engine/object/slots_read.h"
 #include "io/load_sequence.h"
 #include "io/samples.h"
 
@@ -60,22 +63,31 @@ const PlotKeys& KeysOf(RunObserver& o, PlotKeys& k) {
   return k;
 }
 
-double Shown(const StepSeries& series, const RecordView& v) {
-  const double x = RecordValue(series.recordable, v);
+// A recordable's value x as the series shows it.
+double Shown(const StepSeries& series, double x, double comparedFactor) {
   switch (series.shown) {
     case Shown::Negated: return -x;
     case Shown::Thousandths: return x / 1000;
-    case Shown::Compared: return ComparedViewOf(v.NP.If_I_V_or_g).factor * x;
+    case Shown::Compared: return comparedFactor * x;
     case Shown::AsIs: break;
   }
   return x;
 }
 
+double Shown(const StepSeries& series, const RecordView& v) {
+  return Shown(series, RecordValue(series.recordable, v), ComparedViewOf(v.NP.If_I_V_or_g).factor);
+}
+
+// The two series whose extremes between drawn steps RunPlot keeps.
+constexpr int kVoltageSeries = 0, kModelSeries = 8;
+static_assert(kStepSeries[kVoltageSeries].recordable == rec::kV && kStepSeries[kVoltageSeries].extremes);
+static_assert(kStepSeries[kModelSeries].recordable == rec::kVmod && kStepSeries[kModelSeries].extremes);
+
 // Whether series i is drawn in this run (the threshold and the dendrite
 // curves only in the models that have them).
-bool Drawn(size_t i, const RecordView& v) {
-  if (i == 1) return v.NP.ThrModel == 1;
-  if (i == 2) return v.NP.HH_order == "2-points";
+bool Drawn(size_t i, const NeuronProperties& NP) {
+  if (i == 1) return NP.ThrModel == 1;
+  if (i == 2) return NP.HH_order == "2-points";
   return true;
 }
 
@@ -141,13 +153,19 @@ void BeginRunPlot(Session& s) {
   // Up to 10^4 points, so named once.
   const int last = s.run.NSteps < kDeviationRows - 1 ? s.run.NSteps : kDeviationRows - 1;
   const int key = o.SeriesKey(chart::kModelExp, "Experiment");
+  const SampleSet& samples = std::as_const(s).inputs().samples;
+  std::vector<double> xy;
+  if (key >= 0 && last >= s.run.iStep) xy.reserve(2 * static_cast<size_t>(last - s.run.iStep + 1));
   for (int i = s.run.iStep; i <= last; ++i) {
-    const double x = i * s.run.dt * 1000, y = shown.factor * s.inputs().samples.at(i, s.inputs().samples.Smpl);
-    if (key >= 0)
-      o.PointAt(key, x, y);
-    else
+    const double x = i * s.run.dt * 1000, y = shown.factor * samples.at(i, samples.Smpl);
+    if (key >= 0) {
+      xy.push_back(x);
+      xy.push_back(y);
+    } else {
       o.Point(chart::kModelExp, "Experiment", x, y);
+    }
   }
+  if (!xy.empty()) o.CurveAt(key, xy);
 }
 
 std::string RunTimeText(double t) { return "t=" + FormatFixed(t * 1000, 7, 2) + " ms"; }
@@ -169,7 +187,7 @@ void PlotStep(RunObserver& o, PlotKeys& plotKeys, const RecordView& v) {
   std::array<double, std::size(kStepSeries)> y;
   size_t n = 0;
   for (size_t i = 0; i < std::size(kStepSeries); ++i) {
-    if (!Drawn(i, v)) continue;
+    if (!Drawn(i, v.NP)) continue;
     const double value = Shown(kStepSeries[i], v);
     if (keys.key[i] >= 0) {
       keyOf[n] = keys.key[i];
@@ -181,46 +199,96 @@ void PlotStep(RunObserver& o, PlotKeys& plotKeys, const RecordView& v) {
   if (n > 0) o.PointsAt({keyOf.data(), n}, x, {y.data(), n});
 }
 
-void PlotExtremes::Step(const RecordView& v) {
-  const double t = v.run.t;
+RunPlot::RunPlot(RunObserver& o, PlotKeys& keys, const NeuronProperties& NP)
+    : observer_(o), keys_(keys), comparedFactor_(ComparedViewOf(NP.If_I_V_or_g).factor) {
+  static_assert(std::tuple_size_v<SlotMask> == 13);
+  if (!o.WantsPlot()) return;
+  KeysOf(o, keys);
+  shownVersion_ = o.ShownVersion();
   for (size_t i = 0; i < std::size(kStepSeries); ++i) {
-    if (!kStepSeries[i].extremes) continue;
-    const double y = Shown(kStepSeries[i], v);
-    Extreme& e = series_[i];
-    if (!pending_ || y < e.low) e.low = y, e.tLow = t;
-    if (!pending_ || y > e.high) e.high = y, e.tHigh = t;
+    if (!Drawn(i, NP)) continue;
+    slots_[nModel_] = SlotsRead(std::array{kStepSeries[i].recordable});
+    modelSeries_[nModel_++] = static_cast<int>(i);
   }
-  pending_ = true;
+  Held({});
 }
 
-void PlotExtremes::Draw(RunObserver& o, PlotKeys& plotKeys, const RecordView& v) {
-  if (!o.WantsPlot()) return;
-  if (pending_ && drawn_) {
-    const PlotKeys& keys = KeysOf(o, plotKeys);
-    for (size_t i = 0; i < std::size(kStepSeries); ++i) {
-      if (!kStepSeries[i].extremes || !Drawn(i, v)) continue;
-      const Extreme& e = series_[i];
-      const double now = Shown(kStepSeries[i], v);
-      // In time order; an extreme inside the two drawn ends adds nothing to the line.
-      std::array<std::pair<double, double>, 2> extra;
-      size_t n = 0;
-      if (e.low < std::min(e.last, now)) extra[n++] = {e.tLow, e.low};
-      if (e.high > std::max(e.last, now)) extra[n++] = {e.tHigh, e.high};
-      if (n == 2 && extra[1].first < extra[0].first) std::swap(extra[0], extra[1]);
-      for (size_t k = 0; k < n; ++k) {
-        const double x = extra[k].first * 1000;
-        if (keys.key[i] >= 0)
-          o.PointAt(keys.key[i], x, extra[k].second);
-        else
-          o.Point(kStepSeries[i].chart, kStepSeries[i].series, x, extra[k].second);
-      }
-    }
+std::vector<int> RunPlot::ReadShown() const {
+  std::vector<int> read;
+  for (size_t k = 0; k < nModel_; ++k) {
+    const size_t i = static_cast<size_t>(modelSeries_[k]);
+    if (keys_.key[i] < 0 || observer_.SeriesShown(keys_.key[i])) read.push_back(kStepSeries[i].recordable);
   }
-  for (size_t i = 0; i < std::size(kStepSeries); ++i)
-    if (kStepSeries[i].extremes) series_[i].last = Shown(kStepSeries[i], v);
+  return read;
+}
+
+bool RunPlot::ShownChanged() {
+  const unsigned version = observer_.ShownVersion();
+  if (version == shownVersion_) return false;
+  shownVersion_ = version;
+  return true;
+}
+
+void RunPlot::Held(const std::array<bool, 13>& held) {
+  n_ = 0;
+  keyed_ = true;
+  for (size_t k = 0; k < nModel_; ++k) {
+    bool reads = false;
+    for (size_t slot = 0; slot < held.size(); ++slot) reads = reads || (held[slot] && slots_[k][slot]);
+    if (reads) continue;
+    const size_t i = static_cast<size_t>(modelSeries_[k]);
+    series_[n_] = static_cast<int>(i);
+    value_[n_] = Recordables()[static_cast<size_t>(kStepSeries[i].recordable)].value;
+    key_[n_++] = keys_.key[i];
+    keyed_ = keyed_ && keys_.key[i] >= 0;
+  }
+}
+
+void RunPlot::DrawExtremes(Extreme& e, int series, double now) {
+  // In time order; an extreme inside the two drawn ends adds nothing to the line.
+  std::array<std::pair<double, double>, 2> extra;
+  size_t n = 0;
+  if (e.low < std::min(e.last, now)) extra[n++] = {e.tLow, e.low};
+  if (e.high > std::max(e.last, now)) extra[n++] = {e.tHigh, e.high};
+  if (n == 2 && extra[1].first < extra[0].first) std::swap(extra[0], extra[1]);
+  const int key = keys_.key[static_cast<size_t>(series)];
+  for (size_t k = 0; k < n; ++k) {
+    const double x = extra[k].first * 1000;
+    if (key >= 0)
+      observer_.PointAt(key, x, extra[k].second);
+    else
+      observer_.Point(kStepSeries[series].chart, kStepSeries[series].series, x, extra[k].second);
+  }
+}
+
+void RunPlot::Draw(const RecordView& v) {
+  if (!observer_.WantsPlot()) return;
+  const double V = v.run.NV.V * 1000, model = comparedFactor_ * v.run.Vmod;
+  if (pending_ && drawn_) {
+    DrawExtremes(voltage_, kVoltageSeries, V);
+    DrawExtremes(model_, kModelSeries, model);
+  }
+  voltage_.last = V;
+  model_.last = model;
   pending_ = false;
   drawn_ = true;
-  PlotStep(o, plotKeys, v);
+
+  // The sample file of a run does not change while it runs: BeginRunPlot
+  // has shown it.
+  observer_.RunTime(v.run.t);
+  const double x = v.run.t * 1000;
+  for (size_t k = 0; k < n_; ++k) y_[k] = Shown(kStepSeries[series_[k]], value_[k](v), comparedFactor_);
+  if (keyed_) {
+    observer_.PointsAt({key_.data(), n_}, x, {y_.data(), n_});
+    return;
+  }
+  for (size_t k = 0; k < n_; ++k) {
+    const StepSeries& series = kStepSeries[series_[k]];
+    if (key_[k] >= 0)
+      observer_.PointAt(key_[k], x, y_[k]);
+    else
+      observer_.Point(series.chart, series.series, x, y_[k]);
+  }
 }
 
 void PlotAnyPoint(RunObserver& o, double x, double y) { o.Point(chart::kAnyVar, "any", x, y); }

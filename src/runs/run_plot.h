@@ -5,8 +5,9 @@
 
 #include <array>
 #include <string>
-#include <tuple>
 #include <string_view>
+#include <tuple>
+#include <vector>
 
 #include "core/recordables.h"
 #include "core/session.h"
@@ -41,26 +42,74 @@ void BeginRunPlot(Session& s);
 // One point of a run on every series of the main charts, and the time label;
 // keys caches the observer's series keys.
 void PlotStep(RunObserver& o, PlotKeys& keys, const RecordView& v);
-// The lowest and the highest voltage (and model value) over the steps
-// between two drawn points, drawn at their own times: a spike peak that falls
-// between drawn steps is drawn at its height, whatever n_Draw is. Only an
-// extreme beyond both drawn neighbours adds a point, so a smooth curve gets
-// no more points than before.
-class PlotExtremes {
+
+// What a run draws on the main charts at every step, resolved once per run:
+// which series this model has, their keys and how each shows its
+// recordable. A drawn step hands its points to the observer in one call.
+//
+// Between two drawn steps it keeps the lowest and the highest voltage (and
+// model value), drawn at their own times: a spike peak that falls between
+// drawn steps is drawn at its height, whatever n_Draw is. Only an extreme
+// beyond both drawn neighbours adds a point, so a smooth curve gets no more
+// points than before. The extremes are read straight off the state at every
+// step (no table call), since that is the one per-step cost of drawing.
+//
+// The gates of a channel of conductance 0 change nothing in the run; they
+// are computed only while a chart that draws them is shown (ReadShown). A
+// series whose channel the run holds (Held) gets no points meanwhile: its
+// curve resumes when the chart is shown again, from the steady state at the
+// voltage of that moment.
+class RunPlot {
  public:
+  RunPlot(RunObserver& o, PlotKeys& keys, const NeuronProperties& NP);
+  // The recordables that the series on screen draw.
+  std::vector<int> ReadShown() const;
+  // True once after the observer has shown or hidden a chart.
+  bool ShownChanged();
+  // The channel slots the run holds unadvanced.
+  void Held(const std::array<bool, 13>& held);
+
   // A step that is not drawn.
-  void Step(const RecordView& v);
-  // A drawn step: the extremes since the last one, then the step (PlotStep).
-  void Draw(RunObserver& o, PlotKeys& keys, const RecordView& v);
+  void Step(const RecordView& v) {
+    const double V = v.run.NV.V * 1000, model = comparedFactor_ * v.run.Vmod;
+    Track(voltage_, v.run.t, V);
+    Track(model_, v.run.t, model);
+    pending_ = true;
+  }
+  // A drawn step: the extremes since the last one, then the step's points.
+  void Draw(const RecordView& v);
 
  private:
+  static constexpr size_t kSeries = std::tuple_size_v<decltype(PlotKeys::key)>;
   struct Extreme {
     double tLow = 0, low = 0, tHigh = 0, high = 0;
     double last = 0;  // the value drawn last
   };
-  std::array<Extreme, std::tuple_size_v<decltype(PlotKeys::key)>> series_{};
+  void Track(Extreme& e, double t, double y) const {
+    if (!pending_ || y < e.low) e.low = y, e.tLow = t;
+    if (!pending_ || y > e.high) e.high = y, e.tHigh = t;
+  }
+  // The extremes of the interval that add to the line, then the drawn value.
+  void DrawExtremes(Extreme& e, int series, double now);
+
+  RunObserver& observer_;
+  PlotKeys& keys_;
   bool pending_ = false;  // steps since the last drawn one
   bool drawn_ = false;    // a point was drawn before
+  double comparedFactor_ = 1;
+  unsigned shownVersion_ = 0;
+  Extreme voltage_, model_;
+  // The series this model has (indices into the series table) and, of them,
+  // those drawn now: their keys and value readers.
+  std::array<int, kSeries> modelSeries_{};
+  size_t nModel_ = 0;
+  std::array<std::array<bool, 13>, kSeries> slots_{};  // the channel slots each reads
+  std::array<int, kSeries> series_{};
+  std::array<int, kSeries> key_{};
+  std::array<double (*)(const RecordView&), kSeries> value_{};
+  std::array<double, kSeries> y_{};
+  size_t n_ = 0;
+  bool keyed_ = true;  // every series drawn has a key: one call per drawn step
 };
 
 // Empties every series of the main charts.

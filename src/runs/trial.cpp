@@ -1,8 +1,10 @@
 #include "runs/trial.h"
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
 
 #include "core/error.h"
 #include "core/finite_state.h"
@@ -169,9 +171,22 @@ class ProceduralStepper {
 // step left it, before the spike measurement marks its spike time and phase.
 class ObjectStepper {
  public:
-  ObjectStepper(const RunContext& c, TNeuron& neuron, TCondBasedNrn* channels, bool thresholdModel)
-      : c_(c), stimulus_(c), neuron_(neuron), channels_(channels), thresholdModel_(thresholdModel) {}
+  // leaveUnread, when given, takes a new list of what the monitor reads
+  // whenever the monitor says it changed (a chart shown or hidden mid-run).
+  ObjectStepper(const RunContext& c, TNeuron& neuron, TCondBasedNrn* channels, bool thresholdModel,
+                TrialMonitor* monitor, std::function<void(const std::vector<int>&)> leaveUnread)
+      : c_(c),
+        stimulus_(c),
+        neuron_(neuron),
+        channels_(channels),
+        thresholdModel_(thresholdModel),
+        monitor_(monitor),
+        leaveUnread_(std::move(leaveUnread)) {}
   NeuronState& Step() {
+    if (monitor_ && monitor_->readChanged) {
+      monitor_->readChanged = false;
+      if (leaveUnread_) leaveUnread_(monitor_->read);
+    }
     const StepInputs s = stimulus_.At();
     if (stimulus_.Synaptic())
       neuron_.Step(s.uDen, s.sDen, 0, 0, s.tt, s.Iinj, s.Vcmd);
@@ -197,6 +212,8 @@ class ObjectStepper {
   TNeuron& neuron_;
   TCondBasedNrn* channels_;
   bool thresholdModel_;
+  TrialMonitor* monitor_;
+  std::function<void(const std::vector<int>&)> leaveUnread_;
 };
 
 // The step loop shared by both engines: the stepper advances the neuron and
@@ -302,12 +319,20 @@ TrialResult RunTrial(const Model& m, const Protocol& p, const Inputs& in, Neuron
   nrn->Init();
   TCondBasedNrn* channels = dynamic_cast<TCondBasedNrn*>(nrn.get());  // none for LIF
   const bool thresholdModel = m.NP.ThrModel == 1;
-  if (req.onlyWhatIsRead && channels && !thresholdModel) {
-    std::vector<int> read = req.read;
+  static_assert(std::tuple_size_v<decltype(channels->Held())> == std::tuple_size_v<std::array<bool, 13>>);
+  const bool holdUnread = req.onlyWhatIsRead && channels && !thresholdModel;
+  const auto leaveUnread = [&](const std::vector<int>& what) {
+    std::vector<int> read = what;
     read.insert(read.end(), req.traces.begin(), req.traces.end());
     channels->LeaveUnread(SlotsRead(read));
+    if (monitor) monitor->Held(channels->Held());
+  };
+  std::function<void(const std::vector<int>&)> onReadChanged;
+  if (holdUnread) {
+    leaveUnread(req.read);
+    onReadChanged = leaveUnread;
   }
-  ObjectStepper stepper(c, *nrn, channels, thresholdModel);
+  ObjectStepper stepper(c, *nrn, channels, thresholdModel, monitor, std::move(onReadChanged));
   return Loop(m, p, in, run, req, observer, monitor, stepper);
 }
 

@@ -5,6 +5,7 @@
 // Session.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -68,6 +69,16 @@ class TrialMonitor {
     bool everyStep = true, atDraw = true, atWrite = true;
   };
   virtual Reads WhenReads() const { return {}; }
+
+  // With onlyWhatIsRead, the channels RunTrial holds unadvanced: told before
+  // the first step and after every change.
+  virtual void Held(const std::array<bool, 13>& held) { (void)held; }
+
+  // What the monitor reads changed mid-run (a chart shown or hidden): with
+  // onlyWhatIsRead, RunTrial reads `read` in place of the request's list
+  // from the next step on.
+  bool readChanged = false;
+  std::vector<int> read;
 };
 
 // The run at rest for the protocol: the procedural preparation (resting state,

@@ -1,5 +1,7 @@
 #include "ui/gui_observer.h"
 
+#include <algorithm>
+
 #include "runs/run_plot.h"
 
 namespace hhlab::ui {
@@ -33,7 +35,7 @@ void SetLabel(std::vector<std::pair<std::string, std::string>>& labels, std::str
 }  // namespace
 
 bool ObserverBatch::Empty() const {
-  return series.empty() && clearedCharts.empty() && active.empty() && axes.empty() && labels.empty() &&
+  return series.empty() && journals.empty() && clearedCharts.empty() && active.empty() && axes.empty() && labels.empty() &&
          memos.empty() && !progress && beeps == 0;
 }
 
@@ -63,26 +65,70 @@ void GuiObserver::MergeStaged() {
   }
   if (stagedPoints_ == 0) return;
   // Within a block, a series is fed either by name or by key, not both.
-  const auto handOver = [this](const std::string& chart, const std::string& series,
-                               std::vector<QPointF>& from) {
-    std::vector<QPointF>& to = SeriesOf(batch_.series, guess_, chart, series).points;
+  for (SeriesBatch& s : staged_) {
+    if (s.points.empty()) continue;
+    std::vector<QPointF>& to = SeriesOf(batch_.series, guess_, s.chart, s.series).points;
     if (to.empty()) {
       // The first block since the window looked: no copy. The worker goes on
       // in the batch's old buffer or in a recycled one.
-      to.swap(from);
-      if (from.capacity() == 0) from = PooledBuffer();
+      to.swap(s.points);
+      if (s.points.capacity() == 0) s.points = PooledBuffer();
     } else {
-      to.insert(to.end(), from.begin(), from.end());
+      to.insert(to.end(), s.points.begin(), s.points.end());
     }
-    from.clear();
-  };
-  for (SeriesBatch& s : staged_)
-    if (!s.points.empty()) handOver(s.chart, s.series, s.points);
-  for (size_t k = 0; k < stagedKeyed_.size(); ++k)
-    if (!stagedKeyed_[k].empty()) handOver(keys_[k].first, keys_[k].second, stagedKeyed_[k]);
+    s.points.clear();
+  }
+  if (!journal_.empty()) {
+    batch_.journals.push_back(std::move(journal_));
+    journal_.clear();
+    if (!journalPool_.empty()) {
+      journal_ = std::move(journalPool_.back());
+      journalPool_.pop_back();
+    }
+  }
   stagedPoints_ = 0;
   lastFlush_ = std::chrono::steady_clock::now();
   news_.store(true, std::memory_order_release);
+}
+
+void GuiObserver::SettleJournals() {
+  if (batch_.journals.empty()) return;
+  // Each key's series, looked up by name once per settling (an index: a
+  // series added later may move the others).
+  constexpr size_t kNone = ~size_t(0);
+  std::vector<size_t> seriesOf(keys_.size(), kNone);
+  const auto pointsOf = [&](size_t k) -> std::vector<QPointF>& {
+    if (seriesOf[k] == kNone) {
+      SeriesBatch& b = SeriesOf(batch_.series, guess_, keys_[k].first, keys_[k].second);
+      if (b.points.capacity() == 0) b.points = PooledBuffer();
+      seriesOf[k] = static_cast<size_t>(&b - batch_.series.data());
+    }
+    return batch_.series[seriesOf[k]].points;
+  };
+  for (std::vector<double>& journal : batch_.journals) {
+    for (size_t at = 0; at < journal.size();) {
+      if (journal[at] < 0) {  // a curve of one series
+        const size_t m = static_cast<size_t>(-journal[at]);
+        std::vector<QPointF>& points = pointsOf(static_cast<size_t>(journal[at + 1]));
+        const double* xy = &journal[at + 2];
+        for (size_t i = 0; i < m; ++i) points.emplace_back(xy[2 * i], xy[2 * i + 1]);
+        at += 2 + 2 * m;
+        continue;
+      }
+      const size_t n = static_cast<size_t>(journal[at]);
+      const double x = journal[at + 1];
+      const double* keys = &journal[at + 2];
+      const double* ys = keys + n;
+      for (size_t i = 0; i < n; ++i) {
+        if (keys[i] < 0) continue;
+        pointsOf(static_cast<size_t>(keys[i])).emplace_back(x, ys[i]);
+      }
+      at += 2 + 2 * n;
+    }
+    journal.clear();
+    if (journalPool_.size() < 4) journalPool_.push_back(std::move(journal));
+  }
+  batch_.journals.clear();
 }
 
 void GuiObserver::FlushStaged() {
@@ -93,7 +139,7 @@ void GuiObserver::FlushStaged() {
 
 void GuiObserver::BeginWork() {
   staged_.clear();
-  for (std::vector<QPointF>& points : stagedKeyed_) points.clear();
+  journal_.clear();
   stagedLabels_.clear();
   stagedRunTime_.reset();
   stagedLabelsChanged_ = false;
@@ -143,21 +189,49 @@ void GuiObserver::PointsAt(std::span<const int> keys, double x, std::span<const 
     news_.store(true, std::memory_order_release);
     return;
   }
-  // The worker's path, once per drawn step: no lock, no name.
+  // The worker's path, once per drawn step: no lock, no name, no sorting.
+  double* record = JournalRoom(2 + 2 * m);
+  record[0] = static_cast<double>(m);
+  record[1] = x;
   for (size_t i = 0; i < m; ++i) {
-    const size_t k = static_cast<size_t>(keys[i]);
-    if (k >= stagedKeyed_.size() && !StageKeys(k)) continue;
-    stagedKeyed_[k].emplace_back(x, ys[i]);
-    ++stagedPoints_;
+    const size_t k = static_cast<size_t>(keys[i]);  // a negative key is out of range
+    const bool known = k < stagedKeys_ || StageKeys(k);
+    record[2 + i] = known ? static_cast<double>(k) : -1.0;
+    record[2 + m + i] = ys[i];
   }
+  stagedPoints_ += m;
   if (stagedPoints_ >= kBlockPoints) FlushStaged();
+}
+
+void GuiObserver::CurveAt(int key, std::span<const double> xy) {
+  const size_t m = xy.size() / 2;
+  if (!OnWorker()) {
+    RunObserver::CurveAt(key, xy);
+    return;
+  }
+  const size_t k = static_cast<size_t>(key);
+  const bool known = k < stagedKeys_ || StageKeys(k);
+  if (!known || m == 0) return;
+  double* record = JournalRoom(2 + 2 * m);
+  record[0] = -static_cast<double>(m);
+  record[1] = static_cast<double>(k);
+  std::copy(xy.begin(), xy.begin() + static_cast<std::ptrdiff_t>(2 * m), record + 2);
+  stagedPoints_ += m;
+  if (stagedPoints_ >= kBlockPoints) FlushStaged();
+}
+
+double* GuiObserver::JournalRoom(size_t more) {
+  const size_t at = journal_.size();
+  // A run's first block starts with room for some thousand drawn steps.
+  if (journal_.capacity() < at + more) journal_.reserve(std::max({2 * journal_.capacity(), at + more, size_t(1) << 16}));
+  journal_.resize(at + more);
+  return journal_.data() + at;
 }
 
 bool GuiObserver::StageKeys(size_t key) {
   std::lock_guard lock(mutex_);
-  if (key >= keys_.size()) return false;  // not a key of this observer
-  stagedKeyed_.resize(keys_.size());
-  return true;
+  stagedKeys_ = keys_.size();
+  return key < keys_.size();
 }
 
 std::unique_lock<std::mutex> GuiObserver::ReportLock() {
@@ -169,6 +243,7 @@ std::unique_lock<std::mutex> GuiObserver::ReportLock() {
 
 void GuiObserver::ClearSeries(std::string_view chart, std::string_view series) {
   const auto lock = ReportLock();
+  SettleJournals();  // the points before the clear go with it
   if (series.empty()) {
     // Points of this chart reported earlier in the batch are gone with it.
     for (SeriesBatch& b : batch_.series) {
@@ -298,10 +373,32 @@ void GuiObserver::Recycle(ObserverBatch&& drawn) {
 ObserverBatch GuiObserver::Take() {
   ObserverBatch taken;
   std::lock_guard lock(mutex_);
+  SettleJournals();
   std::swap(taken, batch_);
   guess_ = 0;
   news_.store(false, std::memory_order_release);
   return taken;
+}
+
+bool GuiObserver::SeriesShown(int key) const {
+  std::lock_guard lock(mutex_);
+  const size_t k = static_cast<size_t>(key);
+  if (k >= keys_.size()) return true;
+  return std::find(hiddenCharts_.begin(), hiddenCharts_.end(), keys_[k].first) == hiddenCharts_.end();
+}
+
+void GuiObserver::SetChartShown(std::string_view chart, bool shown) {
+  {
+    std::lock_guard lock(mutex_);
+    const auto at = std::find(hiddenCharts_.begin(), hiddenCharts_.end(), chart);
+    const bool hidden = at != hiddenCharts_.end();
+    if (hidden != shown) return;  // no change
+    if (shown)
+      hiddenCharts_.erase(at);
+    else
+      hiddenCharts_.emplace_back(chart);
+  }
+  shownVersion_.fetch_add(1, std::memory_order_acq_rel);
 }
 
 void GuiObserver::SetPaused(bool paused) {

@@ -7,7 +7,10 @@
 // without a lock and handed over in blocks (at least every 50 ms, before any
 // other report of that thread and before a pause; a block becomes the
 // batch's buffer without a copy when the window has taken the last one), so
-// that a point costs the worker a few nanoseconds. The window gives the
+// that a point costs the worker a few nanoseconds. Keyed points are gathered
+// as they come, a drawn step's points side by side in one record, and sorted
+// into their series only when the window takes them (or when a clear needs
+// the order settled): the worker only copies numbers. The window gives the
 // buffers of a drawn batch back (Recycle): a long run then writes its points
 // into memory that is already mapped instead of faulting in fresh pages
 // (some 3600 page faults, a quarter of the run's time, for a 10 s run drawn
@@ -53,6 +56,9 @@ struct AxisChange {
 
 struct ObserverBatch {
   std::vector<SeriesBatch> series;  // only the series touched
+  // Keyed points handed over and not yet sorted into `series` (the
+  // observer's own business; Take settles them).
+  std::vector<std::vector<double>> journals;
   std::vector<std::string> clearedCharts;  // charts emptied as a whole, before the series' own changes
   std::map<std::pair<std::string, std::string>, bool> active;
   std::map<std::pair<std::string, std::string>, AxisChange> axes;
@@ -75,6 +81,7 @@ class GuiObserver : public RunObserver {
   int SeriesKey(std::string_view chart, std::string_view series) override;
   void PointAt(int key, double x, double y) override;
   void PointsAt(std::span<const int> keys, double x, std::span<const double> ys) override;
+  void CurveAt(int key, std::span<const double> xy) override;
   void ClearSeries(std::string_view chart, std::string_view series) override;
   void SetSeriesActive(std::string_view chart, std::string_view series, bool active) override;
   void SetAxis(std::string_view chart, std::string_view axis, double min, double max,
@@ -85,6 +92,8 @@ class GuiObserver : public RunObserver {
   void MemoCleared(Memo memo) override;
   void MemoColourChanged(Memo memo, MemoColour colour) override;
   void Progress(double fraction, std::string_view what) override;
+  bool SeriesShown(int key) const override;
+  unsigned ShownVersion() const override { return shownVersion_.load(std::memory_order_acquire); }
   bool Poll() override;
   bool StopRequested() const override { return stop_.load(std::memory_order_relaxed); }
   void Beep() override;
@@ -99,6 +108,8 @@ class GuiObserver : public RunObserver {
   // The point buffers of a batch taken and drawn, kept for the next points.
   void Recycle(ObserverBatch&& drawn);
   bool HasNews() const { return news_.load(std::memory_order_acquire); }
+  // Whether a chart is on screen; every chart is until the window says otherwise.
+  void SetChartShown(std::string_view chart, bool shown);
   void SetPaused(bool paused);
   bool Paused() const { return paused_.load(); }
   void RequestStop();
@@ -109,12 +120,17 @@ class GuiObserver : public RunObserver {
   // (a run reports its series in a fixed order), added when missing.
   static SeriesBatch& SeriesOf(std::vector<SeriesBatch>& list, size_t& guess, std::string_view chart,
                                std::string_view series);
-  // Staging room for the keys named so far; false when `key` is not one of them.
+  // Room for `more` values in the journal, without a copy per growth step.
+  double* JournalRoom(size_t more);
+  // Whether `key` is one of the keys named so far.
   bool StageKeys(size_t key);
   // The calling thread is between BeginWork and EndWork.
   bool OnWorker() const;
   // Moves the worker's gathered points into the batch; the caller holds the lock.
   void MergeStaged();
+  // Sorts the batch's keyed records into their series, in the order they
+  // came; the caller holds the lock.
+  void SettleJournals();
   // The emptied buffer with the largest capacity, or a new one; under the lock.
   std::vector<QPointF> PooledBuffer();
   // Out of line: the per-point and per-step paths that may call them stay short.
@@ -133,6 +149,8 @@ class GuiObserver : public RunObserver {
 
   // Series named once through SeriesKey: the key is the index (under the lock).
   std::vector<std::pair<std::string, std::string>> keys_;
+  std::vector<std::string> hiddenCharts_;  // under the lock
+  std::atomic<unsigned> shownVersion_{0};
 
   // Worker side, touched by the worker thread only.
   // Points gathered before they are handed over, of all series together: a
@@ -140,7 +158,13 @@ class GuiObserver : public RunObserver {
   // polling one hands its points over every kMaxWait.
   static constexpr size_t kBlockPoints = size_t(1) << 18;
   std::vector<SeriesBatch> staged_;
-  std::vector<std::vector<QPointF>> stagedKeyed_;  // by key
+  // Keyed points as records: [n, x, key 1..n, y 1..n] for the points of n
+  // series at one x, [-m, key, x1, y1, ..., xm, ym] for m points of one
+  // series (a key that is not one of this observer's is stored as -1 and
+  // dropped).
+  std::vector<double> journal_;
+  size_t stagedKeys_ = 0;  // keys known to be valid
+  std::vector<std::vector<double>> journalPool_;  // settled records' buffers, under the lock
   size_t stagedGuess_ = 0;
   size_t stagedPoints_ = 0;
   std::vector<std::pair<std::string, std::string>> stagedLabels_;

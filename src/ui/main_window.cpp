@@ -1203,6 +1203,9 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   if ((event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent) &&
       (watched == voltageBox_ || watched == currentBox_ || watched == modelBox_ || watched == gatesBox_)) {
     LayOutCharts();
+    // A running computation leaves uncomputed what only hidden charts would draw.
+    for (auto it = charts_.cbegin(); it != charts_.cend(); ++it)
+      observer_.SetChartShown(it.key().toStdString(), it.value()->isVisibleTo(this));
     return false;
   }
   if (paramsMemo_ && watched == paramsMemo_->viewport() && event->type() == QEvent::MouseButtonDblClick) {

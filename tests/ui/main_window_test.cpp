@@ -24,6 +24,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 #include <memory>
 
 #include "core/number_text.h"
@@ -249,6 +250,46 @@ class MainWindowTest : public QObject {
     QVERIFY(done.wait(kRunTimeout));
     QVERIFY(done.first().at(1).toString().isEmpty());
     QCOMPARE(v->PointCount(" V "), 1 + w_->session().run.NSteps / w_->session().run.n_Draw);
+  }
+
+  // The gate charts hidden while a run goes on: the gates of the silent slow
+  // Na channel are no longer computed nor drawn, the conducting gates and the
+  // voltage go on; the next run shows the charts and draws every gate again.
+  void HiddenGateChartsHoldTheSilentGatesOnly() {
+    Load(Example("calmar_spikes.id"));
+    Type(w_->Field("t_end"), "100");  // 2000 steps: the last one is drawn
+    QCOMPARE(w_->session().NP.gNaR, 0.0);
+    RunChart* gates1 = w_->Chart(chart::kGates1);
+    QWidget* gatesBox = gates1->parentWidget();
+    const auto runHeldAtFirstStep = [&](const std::function<void()>& whileHeld) {
+      QTest::mouseClick(w_->Button("Pause"), Qt::LeftButton);
+      QSignalSpy done(w_.get(), &MainWindow::ComputationFinished);
+      QTest::mouseClick(w_->Button("RunClamp"), Qt::LeftButton);
+      QTRY_COMPARE(w_->Chart(chart::kVoltage)->PointCount(" V "), 1);
+      whileHeld();
+      QTest::mouseClick(w_->Button("Pause"), Qt::LeftButton);
+      QVERIFY(done.wait(kRunTimeout));
+      QVERIFY(done.first().at(1).toString().isEmpty());
+    };
+    const int drawnSteps = 1 + w_->session().run.NSteps / w_->session().run.n_Draw;
+
+    GuiObserver& o = w_->observer();
+    const int mmR = o.SeriesKey(chart::kGates1, "mmR"), V = o.SeriesKey(chart::kVoltage, " V ");
+    runHeldAtFirstStep([&] {
+      QVERIFY(o.SeriesShown(mmR));
+      const unsigned version = o.ShownVersion();
+      gatesBox->hide();
+      QVERIFY(!o.SeriesShown(mmR));
+      QVERIFY(o.SeriesShown(V));
+      QVERIFY(o.ShownVersion() != version);
+    });
+    QVERIFY(gates1->PointCount("mmR") <= 2);  // step 1, and the drawn step that noticed
+    QCOMPARE(gates1->PointCount("mm"), drawnSteps);
+    QCOMPARE(gates1->Points("mm").last().y(), w_->session().NV.mm);
+
+    runHeldAtFirstStep([&] { QVERIFY(o.SeriesShown(mmR)); });  // RunClamp shows the charts
+    QCOMPARE(gates1->PointCount("mmR"), drawnSteps);
+    QCOMPARE(gates1->Points("mmR").last().y(), w_->session().NV.mmR);
   }
 
   void FieldsShowWhatTheNextRunUses() {

@@ -145,6 +145,37 @@ class PartsTest : public QObject {
     QCOMPARE(points(o.Take(), "b"), std::vector<QPointF>{QPointF(4, 5)});
   }
 
+  // The worker's keyed points, a drawn step's several series at once and a
+  // whole curve at once, are sorted into their series only when the window
+  // takes them: a clear between them must still drop exactly what came
+  // before it, and a key the observer never gave is dropped alone.
+  void KeyedRecordsAndCurvesKeepTheirOrderAroundClears() {
+    GuiObserver o;
+    const int a = o.SeriesKey("c", "a"), b = o.SeriesKey("c", "b"), e = o.SeriesKey("d", "e");
+    const auto points = [](const ObserverBatch& batch, const char* series) {
+      for (const SeriesBatch& s : batch.series)
+        if (s.series == series) return s.points;
+      return std::vector<QPointF>{};
+    };
+    o.BeginWork();
+    const int keys[] = {a, 99, b};
+    const double ys[] = {1, 2, 3};
+    o.PointsAt(keys, 0, ys);
+    const double curve[] = {0, 10, 1, 11, 2, 12};
+    o.CurveAt(e, curve);
+    o.ClearSeries("c", "b");  // drops b's point, keeps a's and the curve
+    o.PointsAt(keys, 1, ys);
+    o.CurveAt(e, {curve, 2});
+    o.ClearSeries("c", "");  // drops a's and b's points so far
+    o.PointAt(b, 2, 4);
+    o.EndWork();
+    const ObserverBatch taken = o.Take();
+    QCOMPARE(points(taken, "a"), std::vector<QPointF>{});
+    QCOMPARE(points(taken, "b"), std::vector<QPointF>{QPointF(2, 4)});
+    QCOMPARE(points(taken, "e"), (std::vector<QPointF>{{0, 10}, {1, 11}, {2, 12}, {0, 10}}));
+    QVERIFY(o.Take().Empty());
+  }
+
   void PauseHoldsTheWorkerAndStopReleasesIt() {
     GuiObserver o;
     std::atomic<int> steps{0};

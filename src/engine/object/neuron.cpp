@@ -51,8 +51,17 @@ double TCondBasedNrn::Conductance(int slot) const {
 }
 
 void TCondBasedNrn::LeaveUnread(const std::array<bool, kSlotCount>& read) {
-  for (int k = 0; k < kSlotCount; ++k)
-    if (!read[k] && Conductance(k) == 0) stepped_[k] = false;
+  for (int k = 0; k < kSlotCount; ++k) {
+    const bool advance = filled_[k] && (read[k] || Conductance(k) != 0);
+    if (advance && !stepped_[k]) slots_[k]->SteadyState();
+    stepped_[k] = advance;
+  }
+}
+
+std::array<bool, kSlotCount> TCondBasedNrn::Held() const {
+  std::array<bool, kSlotCount> held{};
+  for (int k = 0; k < kSlotCount; ++k) held[k] = filled_[k] && !stepped_[k];
+  return held;
 }
 
 void TCondBasedNrn::Init() {

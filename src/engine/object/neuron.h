@@ -127,9 +127,14 @@ class TCondBasedNrn : public TNeuron {
 
   // Channels of conductance 0 that no one reads (read[slot] false) are no
   // longer advanced by Step: their current is 0 whatever their gates, so V
-  // and every other value stay as they are; their gates keep the values of
-  // the resting state. The rest solver and Init still use every channel.
+  // and every other value stay as they are; their gates keep the values they
+  // had. The rest solver and Init still use every channel. Called again
+  // with a slot read that was held, the channel is advanced from then on,
+  // its gates starting from their steady state at the present V (the state
+  // it relaxes toward; its history while held was not computed).
   void LeaveUnread(const std::array<bool, kSlotCount>& read);
+  // The slots whose channel Step does not advance (empty slots excluded).
+  std::array<bool, kSlotCount> Held() const;
 
   // Current density of a slot in the last step, mA/cm^2 (outward positive).
   double LastCurrent(int slot) const { return current_[slot]; }
@@ -145,6 +150,7 @@ class TCondBasedNrn : public TNeuron {
   void Fill(int slot) {
     slots_[slot] = std::make_unique<C>(*this);
     stepped_[slot] = true;
+    filled_[slot] = true;
   }
   // Installs every channel of a family's list (see membrane_step.h).
   template <class... Placed>
@@ -202,6 +208,7 @@ class TCondBasedNrn : public TNeuron {
 
   std::array<std::unique_ptr<TChannel>, kSlotCount> slots_;
   std::array<bool, kSlotCount> stepped_{};  // a channel other than TNullChannel, advanced every step
+  std::array<bool, kSlotCount> filled_{};   // a channel other than TNullChannel
   std::array<double, kSlotCount> current_{};
   Order order_ = Order::None;
 };

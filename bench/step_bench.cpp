@@ -70,6 +70,10 @@ struct Bed {
     LoadNeuronTables(s, s.NP);
     run = RunOf(s);
     nrn = CreateNrn(s.NP, run, std::as_const(s).inputs());
+    // Twice: the first Init solves the resting potential but leaves the
+    // dendrite at the record's Vrest; from the second on, both compartments
+    // start at the solved rest, as at every restart of BM_ObjectStep.
+    nrn->Init();
     nrn->Init();
   }
   Session s;
@@ -138,12 +142,12 @@ template <class Fused, Compartments order>
 // resting state, restarted from rest as BM_ObjectStep restarts.
 template <class Fused, Compartments order>
 void TimeFused(benchmark::State& state, const std::string& tail, Fused f, double Iinj) {
-  const NeuronState rest = f.S;
+  const Fused rest = f;  // with the state a family keeps outside the record (Lyle's Na)
   int i = 0;
   for (auto _ : state) {
     if (++i == kStepsPerRun) {
       state.PauseTiming();
-      f.S = rest;
+      f = rest;
       i = 0;
       state.ResumeTiming();
     }

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "core/error.h"
 #include "core/run_context.h"
@@ -77,7 +78,7 @@ void BM_Procedural(benchmark::State& state, std::string family, std::string orde
     c.run.iStep = i;
     c.run.t = i * c.run.dt;
     StepProcedural(c);
-    benchmark::DoNotOptimize(c.run.NV.V);
+    benchmark::DoNotOptimize(std::as_const(c.run.NV.V));  // input only: GCC 12 may overwrite an in-out operand
   }
 }
 
@@ -98,7 +99,7 @@ void BM_Object(benchmark::State& state, std::string family, std::string order) {
     s.run.iStep = i;
     s.run.t = i * s.run.dt;
     nrn->Step(u, 0, 0, 0, 0, 0, 0);
-    benchmark::DoNotOptimize(nrn->S.V);
+    benchmark::DoNotOptimize(std::as_const(nrn->S.V));  // input only: GCC 12 may overwrite an in-out operand
   }
 }
 
@@ -118,7 +119,7 @@ void BM_FusedCalmar(benchmark::State& state) {
       state.ResumeTiming();
     }
     f.Step(u);
-    benchmark::DoNotOptimize(f.S.V);
+    benchmark::DoNotOptimize(std::as_const(f.S.V));  // input only: GCC 12 may overwrite an in-out operand
   }
 }
 

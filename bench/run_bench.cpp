@@ -58,7 +58,7 @@ void BM_BareSteps(benchmark::State& state, bool prepared, double t_end) {
       run.t = i * run.dt;
       nrn->Step(0, 0, 0, 0, 0, Iinj, 0);
     }
-    benchmark::DoNotOptimize(nrn->S.V);
+    benchmark::DoNotOptimize(std::as_const(nrn->S.V));  // input only: GCC 12 may overwrite an in-out operand
   }
   state.SetItemsProcessed(state.iterations() * s.run.NSteps);
 }
@@ -104,7 +104,7 @@ void BM_FusedNaKLong(benchmark::State& state) {
   for (auto _ : state) {
     bench::FusedCalmarNaK f{s.NP, {}, s.run.dt};
     spikes = f.Run(s.run.NSteps, Iinj, s.meas.SpikeLevel);
-    benchmark::DoNotOptimize(f.S.V);
+    benchmark::DoNotOptimize(std::as_const(f.S.V));  // input only: GCC 12 may overwrite an in-out operand
   }
   state.counters["spikes"] = spikes;
   state.SetItemsProcessed(state.iterations() * s.run.NSteps);

@@ -70,12 +70,32 @@ struct Bed {
     LoadNeuronTables(s, s.NP);
     run = RunOf(s);
     nrn = CreateNrn(s.NP, run, std::as_const(s).inputs());
+    // Twice: the first Init solves the resting potential but leaves the
+    // dendrite at the record's Vrest; from the second on, both compartments
+    // start at the solved rest, as at every restart of BM_ObjectStep.
+    nrn->Init();
     nrn->Init();
   }
   Session s;
   NeuronRun run;
   std::unique_ptr<TNeuron> nrn;
 };
+
+// Keeps the step's result alive through the input-only form of
+// DoNotOptimize. The in-out form ("+m,r" operand) lets GCC 12 store a stale
+// register into the variable after the asm: the fused loops' V was overwritten
+// with dt after every step, so they timed a neuron held at +0.05 mV.
+inline void KeepV(const double& V) { benchmark::DoNotOptimize(V); }
+
+// V at the end of each benchmark by family/order, engine step and fused loop
+// apart: with --steps both must end on the same V.
+struct EndV {
+  std::map<std::string, double> object, fused;
+};
+EndV& FinalV() {
+  static EndV V;
+  return V;
+}
 
 constexpr double kIinj = 0.02;  // mA/cm^2: repetitive firing of the squid axon
 constexpr int kStepsPerRun = 20000;  // 1 s of model time
@@ -105,8 +125,9 @@ void BM_ObjectStep(benchmark::State& state, std::string family, std::string orde
     bed.run.t = ++n * bed.run.dt;
     // The step the run driver takes when there is no synaptic-type input.
     nrn.StepInjected(Iinj, 0);
-    benchmark::DoNotOptimize(nrn.S.V);
+    KeepV(nrn.S.V);
   }
+  if (kind == Kind::CondBased) FinalV().object[family + "/" + order] = nrn.S.V;
 }
 
 // One fused step, kept out of line as the engine's Step is behind its virtual
@@ -120,36 +141,38 @@ template <class Fused, Compartments order>
 // A fused loop of the family seeded with the engine neuron's record and
 // resting state, restarted from rest as BM_ObjectStep restarts.
 template <class Fused, Compartments order>
-void TimeFused(benchmark::State& state, Fused f, double Iinj) {
-  const NeuronState rest = f.S;
+void TimeFused(benchmark::State& state, const std::string& tail, Fused f, double Iinj) {
+  const Fused rest = f;  // with the state a family keeps outside the record (Lyle's Na)
   int i = 0;
   for (auto _ : state) {
     if (++i == kStepsPerRun) {
       state.PauseTiming();
-      f.S = rest;
+      f = rest;
       i = 0;
       state.ResumeTiming();
     }
     FusedStep<Fused, order>(f, Iinj);
-    benchmark::DoNotOptimize(f.S.V);
+    KeepV(f.S.V);
   }
+  FinalV().fused[tail] = f.S.V;
 }
 
 template <Compartments order>
 void BM_Fused(benchmark::State& state, std::string family) {
   const double Iinj = DriveOf(family);
+  const std::string tail = family + (order == Compartments::OnePoint ? "/1-point" : "/2-points");
   Bed bed(family, order == Compartments::OnePoint ? "1-point" : "2-points");
   const NeuronProperties& P = bed.nrn->P;
   const NeuronState& S = bed.nrn->S;
   const double dt = bed.run.dt;
-  if (family == "Calmar") return TimeFused<bench::FusedCalmar, order>(state, {P, S, dt}, Iinj);
-  if (family == "Destexhe") return TimeFused<bench::FusedDestexhe, order>(state, {P, S, dt}, Iinj);
-  if (family == "Migliore") return TimeFused<bench::FusedMigliore, order>(state, {P, S, dt}, Iinj);
-  if (family == "Cummins") return TimeFused<bench::FusedCummins, order>(state, {P, S, dt}, Iinj);
-  if (family == "Chow") return TimeFused<bench::FusedChow, order>(state, {P, S, dt}, Iinj);
-  if (family == "Passive") return TimeFused<bench::FusedPassive, order>(state, {P, S, dt}, Iinj);
+  if (family == "Calmar") return TimeFused<bench::FusedCalmar, order>(state, tail, {P, S, dt}, Iinj);
+  if (family == "Destexhe") return TimeFused<bench::FusedDestexhe, order>(state, tail, {P, S, dt}, Iinj);
+  if (family == "Migliore") return TimeFused<bench::FusedMigliore, order>(state, tail, {P, S, dt}, Iinj);
+  if (family == "Cummins") return TimeFused<bench::FusedCummins, order>(state, tail, {P, S, dt}, Iinj);
+  if (family == "Chow") return TimeFused<bench::FusedChow, order>(state, tail, {P, S, dt}, Iinj);
+  if (family == "Passive") return TimeFused<bench::FusedPassive, order>(state, tail, {P, S, dt}, Iinj);
   const auto& na = static_cast<const TLyleNa&>(dynamic_cast<TCondBasedNrn&>(*bed.nrn).Channel(kSlotNa));
-  TimeFused<bench::FusedLyle, order>(state, {P, S, dt, na.Occupancy()}, Iinj);
+  TimeFused<bench::FusedLyle, order>(state, tail, {P, S, dt, na.Occupancy()}, Iinj);
 }
 
 // The yardstick must integrate the same equations as the engine.
@@ -224,6 +247,18 @@ int main(int argc, char** argv) {
   for (const auto& [name, t] : reporter.times())
     if (name.find('_') == std::string::npos)
       ns[name.substr(0, name.find("/iterations:"))] = reporter.Time(name).value_or(t);
+  // Both sides walked the same steps: a departure means the yardstick does
+  // not integrate the engine's equations, the timing loop broke it, or a
+  // restart from rest left the two sides in different states.
+  if (steps > 0) {
+    for (const auto& [tail, V] : FinalV().fused) {
+      const auto object = FinalV().object.find(tail);
+      if (object != FinalV().object.end() && !(std::abs(object->second - V) <= 1e-9)) {
+        std::fprintf(stderr, "fused/%s ends at V = %.9g, its engine step at %.9g\n", tail.c_str(), V,
+                     object->second);
+      }
+    }
+  }
   std::printf("\nEach family's step against its own fused loop (same run):\n");
   for (const char* order : {"1-point", "2-points"}) {
     for (const char* family : families) {

@@ -29,8 +29,11 @@ for order in 1-point 2-points; do
     rest=${pair#*:}
     neuron=${rest%%:*}
     fused=${rest#*:}
-    valgrind --tool=callgrind --dump-instr=no --callgrind-out-file="$out/cg" "$bench" \
-      --benchmark_filter="^(fused|object)/$family/$order(/|\$)" --steps=40000 >/dev/null 2>&1
+    # The bench says on stderr where a fused loop ends on another V than its
+    # engine step: the counts then compare different trajectories.
+    valgrind --tool=callgrind --log-file=/dev/null --dump-instr=no --callgrind-out-file="$out/cg" "$bench" \
+      --benchmark_filter="^(fused|object)/$family/$order(/|\$)" --steps=40000 2>&1 >/dev/null |
+      grep 'ends at' >&2 || true
     object_n=$(per_call "$out/cg" "hhlab::$neuron::StepInjected\(")
     fused_n=$(per_call "$out/cg" "FusedStep<hhlab::bench::$fused,")
     printf '%-20s %12s %12s %7s\n' "$family/$order" "$object_n" "$fused_n" \

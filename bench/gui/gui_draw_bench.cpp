@@ -4,6 +4,7 @@
 // runs, in turn and each after the same rest:
 //   no window            RunClamp with no observer (the command line's case);
 //   no window, thread    the same on a worker thread like the window's;
+//   every gate, thread   the same advancing every channel (RunEveryGate);
 //   observer only        the run reporting to a window observer that nobody
 //                        draws from: the worker's cost of collecting points;
 //   worker in window     a click on "RunClamp": the run on the window's worker
@@ -18,7 +19,11 @@
 //                   costs the computation: collecting points, shared locks);
 //   process_cpu_x   CPU time of the whole program, every thread, from the
 //                   click until the picture is painted, over that of the run
-//                   without a window (the computation and all its drawing).
+//                   without a window (the computation and all its drawing);
+//   drawing_cpu_x   CPU time of the window's worker thread over that of a
+//                   run without a window that advances every gate, those of
+//                   the channels of conductance 0 that the gate charts draw
+//                   too (RunEveryGate): what drawing alone costs.
 // The wall-time ratios (worker_x, picture_x) are kept beside them. The rest
 // before each run matters for wall times: a run right after another one is
 // 20-40 % faster than one after a pause (warm caches, a core already
@@ -44,8 +49,12 @@
 
 #include "calmar_second.h"
 #include "core/cpu_state.h"
+#include "core/session_run.h"
+#include "engine/object/factory.h"
+#include "engine/procedural/prepare_run.h"
 #include "runs/run_clamp.h"
 #include "runs/run_plot.h"
+#include "runs/trial.h"
 #include "ui/computation.h"
 #include "ui/gui_observer.h"
 #include "ui/main_window.h"
@@ -60,6 +69,21 @@ constexpr int kRestMs = 60;
 void Click(ui::MainWindow& window) {
   window.Button("RunClamp")->click();
   if (qEnvironmentVariable("HHLAB_DRAW_GATES") == "hidden") window.Chart(chart::kGates1)->parentWidget()->hide();
+}
+
+// RunClamp's run without a window that advances every channel, those of
+// conductance 0 too, as the window's gate charts need: what a run without a
+// window computed before silent channels were left alone, and the yardstick
+// that leaves in a drawn run only the cost of drawing.
+void RunEveryGate(Session& s) {
+  PrepareRun(s);
+  const Model model = ModelOf(s);
+  LoadNeuronTables(s, model.NP);
+  const Protocol protocol = ProtocolOf(s);
+  NeuronRun run = RunOf(s);
+  TrialRequest request;
+  request.onlyWhatIsRead = false;
+  benchmark::DoNotOptimize(RunTrial(model, protocol, *s.SharedInputs(), run, request, s.observer(), nullptr).RmsDev);
 }
 
 // The same run as the run benchmark: Calmar in current clamp, 546 pA for the
@@ -116,6 +140,7 @@ void BM_DrawingCost(benchmark::State& state, ui::MainWindow* window, double t_en
   ui::Computation workerThread;
   std::vector<double> bareThread, bare, observed, worker, picture, observedRatio, workerRatio, pictureRatio;
   std::vector<double> threadCpu, processCpu, workerCpu, windowCpu, workerCpuRatio, processCpuRatio;
+  std::vector<double> everyGateCpu, drawingCpuRatio;
   long observedFaults = 0;
 
   for (auto _ : state) {
@@ -132,6 +157,12 @@ void BM_DrawingCost(benchmark::State& state, ui::MainWindow* window, double t_en
     processCpu.push_back(ProcessCpuMs() - cpuBefore);
     bareThread.push_back(workerThread.LastDuration() * 1e3);
     threadCpu.push_back(workerThread.LastCpuDuration() * 1e3);
+
+    Rest();
+    workerThread.Start("RunEveryGate", [&] { RunEveryGate(s); });
+    workerThread.Wait();
+    while (workerThread.Busy()) QApplication::processEvents();
+    everyGateCpu.push_back(workerThread.LastCpuDuration() * 1e3);
 
     Rest();
     s.SetObserver(&collector);
@@ -166,6 +197,7 @@ void BM_DrawingCost(benchmark::State& state, ui::MainWindow* window, double t_en
     pictureRatio.push_back(picture.back() / bare.back());
     workerCpuRatio.push_back(workerCpu.back() / threadCpu.back());
     processCpuRatio.push_back(windowCpu.back() / processCpu.back());
+    drawingCpuRatio.push_back(workerCpu.back() / everyGateCpu.back());
   }
   if (!window->LastError().isEmpty()) state.SkipWithError(window->LastError().toStdString().c_str());
   state.counters["no_window_ms"] = Median(bare);
@@ -179,20 +211,30 @@ void BM_DrawingCost(benchmark::State& state, ui::MainWindow* window, double t_en
   state.counters["window_cpu_ms"] = Median(windowCpu);
   state.counters["worker_cpu_x"] = Median(workerCpuRatio);
   state.counters["process_cpu_x"] = Median(processCpuRatio);
+  state.counters["every_gate_cpu_ms"] = Median(everyGateCpu);
+  state.counters["drawing_cpu_x"] = Median(drawingCpuRatio);
   state.counters["observer_faults"] = static_cast<double>(observedFaults) / static_cast<double>(bare.size());
 }
 
 // One variant alone, `runs` times, for an instruction count under callgrind
 // (bench/gui/draw_cost_callgrind.sh): "bare", the run on a worker thread
 // without a window, or "window", a click on RunClamp until the picture is
-// painted. Instruction counts do not depend on the load of the machine.
+// painted, or "every-gate", the run without a window advancing every
+// channel (RunEveryGate). Instruction counts do not depend on the load of the
+// machine.
 int RunVariant(ui::MainWindow& window, const QString& variant, double t_end, int runs) {
   Session& s = window.session();
   ResetToCalmarRun(s, t_end);
   RunObserver* windowObserver = &s.observer();
   ui::Computation workerThread;
   for (int i = 0; i < runs; ++i) {
-    if (variant == "bare") {
+    if (variant == "every-gate") {
+      s.SetObserver(nullptr);
+      workerThread.Start("RunEveryGate", [&] { RunEveryGate(s); });
+      workerThread.Wait();
+      while (workerThread.Busy()) QApplication::processEvents();
+      s.SetObserver(windowObserver);
+    } else if (variant == "bare") {
       s.SetObserver(nullptr);
       workerThread.Start("RunClamp", [&] { RunClamp(s); });
       workerThread.Wait();

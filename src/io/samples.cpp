@@ -147,7 +147,8 @@ std::string SamplePath(const Session& s, const std::string& name) { return Locat
 void ClearSample(Session& s) {
   CheckColumn(s);
   const int last = LastRow(s);
-  for (int j = 0; j <= last; ++j) s.inputs().samples.at(j, s.inputs().samples.Smpl) = 0;
+  SampleSet& samples = s.inputs().samples;
+  for (int j = 0; j <= last; ++j) samples.at(j, samples.Smpl) = 0;
 }
 
 namespace {

@@ -103,9 +103,13 @@ class ClampMonitor final : public TrialMonitor {
     if (drawAny_ && draw) PlotAnyPoint(observer_, v.run.t * 1000, SelectedValue(v, var_));
   }
 
-  // The charts follow every step (their extremes between drawn points); the
-  // files and the "Var to write" chart only their ticks.
-  Reads WhenReads() const override { return {plot_, drawAny_, perStep_ != nullptr || dialog_ != nullptr}; }
+  // The charts draw at the first step and their ticks, and follow V and the
+  // model value at every other step (their extremes between drawn points);
+  // the files and the "Var to write" chart read only their ticks.
+  Reads WhenReads() const override {
+    return {false, plot_ || drawAny_, perStep_ != nullptr || dialog_ != nullptr, plot_};
+  }
+  void Values(double t, double V, double Vmod) override { charts_.Step(t, V, Vmod); }
 
  private:
   RunObserver& observer_;

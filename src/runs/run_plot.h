@@ -69,13 +69,13 @@ class RunPlot {
   // The channel slots the run holds unadvanced.
   void Held(const std::array<bool, 13>& held);
 
-  // A step that is not drawn.
-  void Step(const RecordView& v) {
-    const double V = v.run.NV.V * 1000, model = comparedFactor_ * v.run.Vmod;
-    Track(voltage_, v.run.t, V);
-    Track(model_, v.run.t, model);
+  // A step that is not drawn: t in s, V in V, Vmod the run's comparison value.
+  void Step(double t, double V, double Vmod) {
+    Track(voltage_, t, V * 1000);
+    Track(model_, t, comparedFactor_ * Vmod);
     pending_ = true;
   }
+  void Step(const RecordView& v) { Step(v.run.t, v.run.NV.V, v.run.Vmod); }
   // A drawn step: the extremes since the last one, then the step's points.
   void Draw(const RecordView& v);
 

@@ -234,7 +234,7 @@ TrialResult Loop(const Model& m, const Protocol& p, const Inputs& in, NeuronRun&
     res.traces.assign(nTraces, {});
     for (auto& trace : res.traces) trace.reserve(n);
   }
-  const TrialMonitor::Reads reads = monitor ? monitor->WhenReads() : TrialMonitor::Reads{false, false, false};
+  const TrialMonitor::Reads reads = monitor ? monitor->WhenReads() : TrialMonitor::Reads{false, false, false, false};
   const bool syncEveryStep = stepper.SyncEveryStep() || reads.everyStep;
   const bool monitorTicks = reads.everyStep || reads.atDraw || reads.atWrite;
   const bool stopEarly = req.onStop == OnStop::EndEarly;
@@ -266,11 +266,15 @@ TrialResult Loop(const Model& m, const Protocol& p, const Inputs& in, NeuronRun&
     }
     // The draw and write ticks matter only to a monitor that is called.
     const bool draw = monitorTicks && drawStep.Tick(), write = monitorTicks && writeStep.Tick();
-    const bool monitorReads = reads.everyStep || (reads.atDraw && draw) || (reads.atWrite && write);
+    const bool monitorReads = reads.everyStep || (reads.atDraw && draw) || (reads.atWrite && write) ||
+                              (reads.values && run.iStep == first + 1);
     const bool traceNow = nTraces > 0 && traceStep.Tick();
     const bool synced = syncEveryStep || monitorReads || traceNow || run.iStep >= p.NSteps;
     if (synced) stepper.Sync();
-    if (monitorReads) monitor->Step(view, draw, write);
+    if (monitorReads)
+      monitor->Step(view, draw, write);
+    else if (reads.values)
+      monitor->Values(run.t, S.V, run.Vmod);
     if (traceNow) {
       res.t.push_back(run.t);
       for (size_t k = 0; k < nTraces; ++k) res.traces[k].push_back(RecordValue(req.traces[k], view));

@@ -65,10 +65,16 @@ class TrialMonitor {
   virtual void Step(const RecordView& v, bool draw, bool write) = 0;
   // At which steps Step does anything, asked once per trial: at every step,
   // at the draw ticks, at the write ticks. Step is called only at those.
+  // With values, Step is called at the trial's first step too, and every
+  // other step passes its voltage and comparison value to Values: a monitor
+  // that follows V between its ticks needs no more, and the run's copy of
+  // the state is then brought up to date only for the steps Step reads.
   struct Reads {
-    bool everyStep = true, atDraw = true, atWrite = true;
+    bool everyStep = true, atDraw = true, atWrite = true, values = false;
   };
   virtual Reads WhenReads() const { return {}; }
+  // t in s, V in V, Vmod as the run's comparison value.
+  virtual void Values(double t, double V, double Vmod) { (void)t, (void)V, (void)Vmod; }
 
   // With onlyWhatIsRead, the channels RunTrial holds unadvanced: told before
   // the first step and after every change.

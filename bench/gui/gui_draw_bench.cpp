@@ -45,6 +45,7 @@
 #include <ctime>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "calmar_second.h"
@@ -84,6 +85,15 @@ void RunEveryGate(Session& s) {
   TrialRequest request;
   request.onlyWhatIsRead = false;
   benchmark::DoNotOptimize(RunTrial(model, protocol, *s.SharedInputs(), run, request, s.observer(), nullptr).RmsDev);
+}
+
+// A computation on a worker thread like the window's, until its end is
+// delivered.
+template <class F>
+void OnWorker(ui::Computation& worker, const char* name, F&& f) {
+  worker.Start(name, std::forward<F>(f));
+  worker.Wait();
+  while (worker.Busy()) QApplication::processEvents();
 }
 
 // The same run as the run benchmark: Calmar in current clamp, 546 pA for the
@@ -151,17 +161,13 @@ void BM_DrawingCost(benchmark::State& state, ui::MainWindow* window, double t_en
 
     Rest();
     const double cpuBefore = ProcessCpuMs();
-    workerThread.Start("RunClamp", [&] { RunClamp(s); });
-    workerThread.Wait();
-    while (workerThread.Busy()) QApplication::processEvents();  // until its end is delivered
+    OnWorker(workerThread, "RunClamp", [&] { RunClamp(s); });
     processCpu.push_back(ProcessCpuMs() - cpuBefore);
     bareThread.push_back(workerThread.LastDuration() * 1e3);
     threadCpu.push_back(workerThread.LastCpuDuration() * 1e3);
 
     Rest();
-    workerThread.Start("RunEveryGate", [&] { RunEveryGate(s); });
-    workerThread.Wait();
-    while (workerThread.Busy()) QApplication::processEvents();
+    OnWorker(workerThread, "RunEveryGate", [&] { RunEveryGate(s); });
     everyGateCpu.push_back(workerThread.LastCpuDuration() * 1e3);
 
     Rest();
@@ -228,17 +234,12 @@ int RunVariant(ui::MainWindow& window, const QString& variant, double t_end, int
   RunObserver* windowObserver = &s.observer();
   ui::Computation workerThread;
   for (int i = 0; i < runs; ++i) {
-    if (variant == "every-gate") {
+    if (variant == "every-gate" || variant == "bare") {
       s.SetObserver(nullptr);
-      workerThread.Start("RunEveryGate", [&] { RunEveryGate(s); });
-      workerThread.Wait();
-      while (workerThread.Busy()) QApplication::processEvents();
-      s.SetObserver(windowObserver);
-    } else if (variant == "bare") {
-      s.SetObserver(nullptr);
-      workerThread.Start("RunClamp", [&] { RunClamp(s); });
-      workerThread.Wait();
-      while (workerThread.Busy()) QApplication::processEvents();
+      if (variant == "every-gate")
+        OnWorker(workerThread, "RunEveryGate", [&] { RunEveryGate(s); });
+      else
+        OnWorker(workerThread, "RunClamp", [&] { RunClamp(s); });
       s.SetObserver(windowObserver);
     } else {
       QEventLoop loop;

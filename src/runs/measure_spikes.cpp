@@ -25,9 +25,13 @@ void DetectSpike(const NeuronProperties& P, NeuronRun& r, double& tSpike, int32_
     ThrDetect(r.t, r.meas.ISI, P, tSpike, phase, V, Vthr, d2Vdt2);
     return;
   }
-  const double t = r.t, dt = r.dt;
-  if (phase == kPhaseSpike || tSpike + 0.001 > t) phase = kPhaseIdle;  // 1 ms dead time after a spike
+  EndDeadTime(r.t, tSpike, phase);
   if (V <= r.meas.SpikeLevel / 1000) return;
+  DetectPeak(r, tSpike, phase, V, dVdt, d2Vdt2);
+}
+
+void DetectPeak(NeuronRun& r, double& tSpike, int32_t& phase, double V, double dVdt, double d2Vdt2) {
+  const double t = r.t, dt = r.dt;
   // The two previous samples, from the slope and curvature of this step.
   const double V1 = V - dVdt * dt;
   const double V2 = dt * dt * d2Vdt2 - V + 2 * V1;

@@ -18,6 +18,12 @@ namespace hhlab {
 void MeasureSpikes(const NeuronProperties& P, NeuronRun& r, NeuronState& S, int32_t& phase);
 void DetectSpike(const NeuronProperties& P, NeuronRun& r, double& tSpike, int32_t& phase, double V, double dVdt,
                  double d2Vdt2, double Vthr);
+// The full model's detector in two parts: the 1 ms dead time after a spike,
+// at every step, and above the spike level the rise or the peak just passed.
+inline void EndDeadTime(double t, double tSpike, int32_t& phase) {
+  if (phase == kPhaseSpike || tSpike + 0.001 > t) phase = kPhaseIdle;
+}
+void DetectPeak(NeuronRun& r, double& tSpike, int32_t& phase, double V, double dVdt, double d2Vdt2);
 // Time of the parabola's vertex through samples at t, t - dt, t - 2 dt,
 // relative to t (<= 0); the peak value goes to peak when there is one.
 double PeakFit(double y0, double y1, double y2, double dt, double& peak);
@@ -48,10 +54,12 @@ class SpikeMeter {
 
     if (phase == kPhaseWidthDone) phase = kPhaseIdle;
     m.Freq = m.Freq * (iStep - 1) / iStep;  // running mean rate: decays between spikes
-    if (thresholdDetector_ || !(S.V <= spikeLevel_))
+    if (thresholdDetector_) {
       DetectSpike(P_, r, S.tSpike, phase, S.V, S.dVdt, S.d2Vdt2, P_.Vrest + S.VT);
-    else if (phase == kPhaseSpike || S.tSpike + 0.001 > t)
-      phase = kPhaseIdle;  // DetectSpike below the spike level: the dead time only
+    } else {
+      EndDeadTime(t, S.tSpike, phase);
+      if (!(S.V <= spikeLevel_)) DetectPeak(r, S.tSpike, phase, S.V, S.dVdt, S.d2Vdt2);
+    }
 
     if (phase == kPhaseSpike) {
       AtSpike(r, S);

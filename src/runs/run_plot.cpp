@@ -24,13 +24,13 @@ constexpr std::string_view kMainCharts[] = {chart::kVoltage, chart::kCurrent, ch
 // drawn upward), or in thousands (pA as nA).
 enum class Shown { AsIs, Negated, Thousandths, Compared };
 
-// The series PlotStep feeds, in its order (the index into PlotKeys), each
-// with the recordable it draws.
+// The series a run draws on the main charts, in their order (the index into
+// PlotKeys), each with the recordable it draws.
 struct StepSeries {
   std::string_view chart, series;
   int recordable;
   Shown shown = Shown::AsIs;
-  // Narrow extremes (spikes) between drawn steps are kept (PlotExtremes);
+  // Narrow extremes (spikes) between drawn steps are kept (RunPlot);
   // the other curves are smooth at the drawing period.
   bool extremes = false;
 };
@@ -72,10 +72,6 @@ double Shown(const StepSeries& series, double x, double comparedFactor) {
     case Shown::AsIs: break;
   }
   return x;
-}
-
-double Shown(const StepSeries& series, const RecordView& v) {
-  return Shown(series, RecordValue(series.recordable, v), ComparedViewOf(v.NP.If_I_V_or_g).factor);
 }
 
 // The two series whose extremes between drawn steps RunPlot keeps.
@@ -173,30 +169,6 @@ std::string RunTimeText(double t) { return "t=" + FormatFixed(t * 1000, 7, 2) + 
 void ShowRunTime(Session& s) {
   s.observer().RunTime(s.run.t);
   ShowSampleFile(s);
-}
-
-void PlotStep(RunObserver& o, PlotKeys& plotKeys, const RecordView& v) {
-  if (!o.WantsPlot()) return;
-  // The sample file of a run does not change while it runs: BeginRunPlot
-  // has shown it.
-  o.RunTime(v.run.t);
-  const double x = v.run.t * 1000;
-  const PlotKeys& keys = KeysOf(o, plotKeys);
-  // The step's keyed points go to the observer in one call.
-  std::array<int, std::size(kStepSeries)> keyOf;
-  std::array<double, std::size(kStepSeries)> y;
-  size_t n = 0;
-  for (size_t i = 0; i < std::size(kStepSeries); ++i) {
-    if (!Drawn(i, v.NP)) continue;
-    const double value = Shown(kStepSeries[i], v);
-    if (keys.key[i] >= 0) {
-      keyOf[n] = keys.key[i];
-      y[n++] = value;
-    } else {
-      o.Point(kStepSeries[i].chart, kStepSeries[i].series, x, value);
-    }
-  }
-  if (n > 0) o.PointsAt({keyOf.data(), n}, x, {y.data(), n});
 }
 
 RunPlot::RunPlot(RunObserver& o, PlotKeys& keys, const NeuronProperties& NP)

@@ -39,10 +39,6 @@ ComparedView ComparedViewOf(int32_t If_I_V_or_g);
 // Prepares the charts for a run: clears them (unless "NoCleaning"), sets the
 // axes and draws the recorded sample of the run.
 void BeginRunPlot(Session& s);
-// One point of a run on every series of the main charts, and the time label;
-// keys caches the observer's series keys.
-void PlotStep(RunObserver& o, PlotKeys& keys, const RecordView& v);
-
 // What a run draws on the main charts at every step, resolved once per run:
 // which series this model has, their keys and how each shows its
 // recordable. A drawn step hands its points to the observer in one call.

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "core/library_exp.h"
+
 namespace hhlab {
 
 inline double Abs(double x) { return x < 0 ? -x : x; }
@@ -40,7 +42,7 @@ inline constexpr double kExp20 = 485165195.4097903;
 inline double ExpClamp(double x) {
   if (x < -20) return 0.0;
   if (x > 20) return kExp20;
-  return std::exp(x);
+  return Exp(x);
 }
 
 // Exponential-Euler factor 1 - exp(-dt/tau) for dt in s and tau in ms.

@@ -3,6 +3,8 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <initializer_list>
 
 namespace hhlab {
@@ -187,7 +189,12 @@ namespace {
 // clamped range of the rate functions and of the fast path; one differing
 // bit anywhere and the library's call is kept.
 bool CopyMatchesLibrary() {
+  __builtin_cpu_init();  // this may run before the compiler runtime's own constructors
   if (!__builtin_cpu_supports("fma") || !__builtin_cpu_supports("avx2")) return false;
+  // The library's choice can be overridden by its tunables (glibc.cpu.hwcaps):
+  // then it may run another version, which the check values need not reveal.
+  const char* tunables = std::getenv("GLIBC_TUNABLES");
+  if (tunables != nullptr && std::strstr(tunables, "hwcaps") != nullptr) return false;
   const auto same = [](double x) {
     return std::bit_cast<uint64_t>(ExpFma(x)) == std::bit_cast<uint64_t>(std::exp(x));
   };

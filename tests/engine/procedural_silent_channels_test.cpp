@@ -121,6 +121,24 @@ const RecordCase kRecords[] = {
        P.Vrest = -0.0;
        P.VL = -0.0;
      }},
+    {"slow Na off too",
+     [](NeuronProperties& P) {
+       SetOtherConductances(P, 0.0);
+       P.gNaR = -0.0;
+     }},
+    // Below -50 mV both activation rates exp((B - u)/k) clamp to 0: the
+    // steady state is 0/0 there, and the full computation carries the NaN
+    // into Vrest once the relaxation from 0 V passes -50 mV.
+    {"slow Na off with rates that vanish together below -50 mV",
+     [](NeuronProperties& P) {
+       SetOtherConductances(P, 0.0);
+       P.gNaR = 0;
+       P.Tr_NaR = 0;
+       P.a4NaR = P.b4NaR = 0;
+       P.a2NaR = P.b2NaR = -30;
+       P.a3NaR = P.b3NaR = -1;
+       P.a1NaR = P.b1NaR = 1;
+     }},
     {"no Ca outside (infinite Ca reversal)",
      [](NeuronProperties& P) {
        SetOtherConductances(P, 0.0);
@@ -154,18 +172,24 @@ TEST(RestWithSilentChannels, OnlyChannelsWithoutConductanceAndFiniteReversalAreL
   struct Case {
     const char* family;
     void (*change)(NeuronProperties&);
-    bool KM, KA, calcium, AHP, NaP;
+    bool KM, KA, calcium, AHP, NaP, slowNa;
   };
   const Case cases[] = {
-      {"Calmar", [](NeuronProperties& P) { SetOtherConductances(P, 0.0); }, true, true, true, true, true},
-      {"Calmar", [](NeuronProperties& P) { SetOtherConductances(P, -0.0); }, true, true, true, true, true},
+      // The preset gives the slow Na no conductance.
+      {"Calmar", [](NeuronProperties& P) { SetOtherConductances(P, 0.0); }, true, true, true, true, true, true},
+      {"Calmar",
+       [](NeuronProperties& P) {
+         SetOtherConductances(P, -0.0);
+         P.gNaR = -0.0;
+       },
+       true, true, true, true, true, true},
       {"Calmar",
        [](NeuronProperties& P) {
          SetOtherConductances(P, 0.0);
          P.gAHP = 1e-300;
          P.gKCa = 1e-300;
        },
-       true, true, false, false, true},
+       true, true, false, false, true, true},
       {"Calmar",
        [](NeuronProperties& P) {
          SetOtherConductances(P, 0.0);
@@ -173,16 +197,40 @@ TEST(RestWithSilentChannels, OnlyChannelsWithoutConductanceAndFiniteReversalAreL
          P.Ca_rest = 0;
          P.VNa = NAN;
        },
-       false, true, false, true, false},
+       false, true, false, true, false, true},
       {"Calmar",
        [](NeuronProperties& P) {
          SetOtherConductances(P, 0.0);
          P.VK = -INFINITY;
+         P.gNaR = 1e-300;
        },
-       true, false, false, false, true},
+       true, false, false, false, true, false},
+      // Slow Na rates that can vanish together, divide by zero or overflow.
+      {"Calmar",
+       [](NeuronProperties& P) {
+         SetOtherConductances(P, 0.0);
+         P.gNaR = 0;
+         P.d4NaR = 0;
+       },
+       true, true, true, true, true, false},
+      {"Calmar",
+       [](NeuronProperties& P) {
+         SetOtherConductances(P, 0.0);
+         P.gNaR = 0;
+         P.a4NaR = 0.5;
+       },
+       true, true, true, true, true, false},
+      {"Calmar",
+       [](NeuronProperties& P) {
+         SetOtherConductances(P, 0.0);
+         P.gNaR = 0;
+         P.a1NaR = 1e200;
+       },
+       true, true, true, true, true, false},
       // Their K, Ca and H kinetics differ from the fixed ones that were checked.
-      {"Cummins", [](NeuronProperties& P) { SetOtherConductances(P, 0.0); }, false, false, false, false, false},
-      {"Lyle", [](NeuronProperties& P) { SetOtherConductances(P, 0.0); }, false, false, false, false, false},
+      {"Cummins", [](NeuronProperties& P) { SetOtherConductances(P, 0.0); }, false, false, false, false, false,
+       false},
+      {"Lyle", [](NeuronProperties& P) { SetOtherConductances(P, 0.0); }, false, false, false, false, false, false},
   };
   for (const Case& k : cases) {
     auto s = test::PresetSession(k.family);
@@ -197,6 +245,7 @@ TEST(RestWithSilentChannels, OnlyChannelsWithoutConductanceAndFiniteReversalAreL
     EXPECT_EQ(silent.calcium, k.calcium);
     EXPECT_EQ(silent.AHP, k.AHP);
     EXPECT_EQ(silent.NaP, k.NaP);
+    EXPECT_EQ(silent.slowNa, k.slowNa);
   }
 }
 
@@ -210,6 +259,7 @@ TEST(RestWithSilentChannels, SilentGatesAreFiniteAndTheSumsExactAtAnyVoltage) {
   for (const char* family : {"Calmar", "Destexhe", "Migliore", "Chow"}) {
     auto s = test::PresetSession(family);
     SetOtherConductances(s->NP, -0.0);
+    s->NP.gNaR = -0.0;
     PrepareRun(*s);
     const Protocol p = ProtocolOf(*s);
     for (double V : voltages) {
@@ -218,7 +268,7 @@ TEST(RestWithSilentChannels, SilentGatesAreFiniteAndTheSumsExactAtAnyVoltage) {
       full.NV.V = V;
       const RunContext cf(s->NP, s->dispatch, p, s->inputs(), full);
       const SilentChannels silent = SilentAtRest(cf);
-      ASSERT_TRUE(silent.AllOthers());
+      ASSERT_TRUE(silent.AllOthers() && silent.slowNa);
       SetOtherGatesToSteadyState(cf);
       SetGatesToSteadyState(cf);
       NeuronRun kept = full;  // the gates of the step before
@@ -226,10 +276,10 @@ TEST(RestWithSilentChannels, SilentGatesAreFiniteAndTheSumsExactAtAnyVoltage) {
       IonicCurrentSum(cf, Iion, gSum);
       for (double g : {full.NV.nM, full.NV.nA, full.NV.lA, full.NV.xD, full.NV.yD, full.NV.mCaH, full.NV.hCaH,
                        full.NV.mCaT, full.NV.hCaT, full.NV.nKCa, full.NV.mH, full.NV.wAHP, full.NV.mBst,
-                       full.NV.mNaP, full.NV.Ca}) {
+                       full.NV.mNaP, full.NV.Ca, full.NV.mmR, full.NV.hhR}) {
         EXPECT_TRUE(std::isfinite(g));
       }
-      for (double I : {full.proc.IKM, full.proc.IKA, full.proc.IKD, full.proc.ICaH, full.proc.ICaT,
+      for (double I : {full.proc.INaR, full.proc.IKM, full.proc.IKA, full.proc.IKD, full.proc.ICaH, full.proc.ICaT,
                        full.proc.IKCa, full.proc.IH, full.proc.IAHP, full.proc.IBst, full.proc.INaP}) {
         EXPECT_EQ(I, 0);
       }

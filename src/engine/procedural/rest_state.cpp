@@ -53,7 +53,8 @@ void FindRestState(NeuronProperties& NP, const RunContext& c, bool leaveOutSilen
       [&] {
         // Only the gates that the kept channels read.
         if (!silent.AllOthers()) SetOtherGatesToSteadyState(c);
-        SetGatesToSteadyState(c);
+        if (!silent.slowNa) SetSlowNaGatesToSteadyState(c);
+        SetFastGatesToSteadyState(c);
       });
   if (lastLeftOut) {
     const double V = S.V;

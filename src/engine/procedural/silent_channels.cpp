@@ -22,9 +22,49 @@ bool ShellStaysAtRest(const NeuronProperties& P) {
          finiteNonzero(P.Faraday) && finiteNonzero(P.dCa) && std::isfinite(NernstCa(P, P.Ca_rest));
 }
 
+constexpr double kTiny = 1e-100, kHuge = 1e100;
+
+bool Moderate(double x) { return std::abs(x) <= kHuge && (x == 0 || std::abs(x) >= kTiny); }
+
+// The sign a rate A f(B - u, k, d) keeps at every u, or why it cannot be
+// relied on. f is Rate (inverse = false) or InvExpA (inverse = true).
+enum class RateSign { Zero, NonNegative, Positive, Unknown };
+
+RateSign SignOfRate(double A, double B, double k, double d, bool inverse) {
+  if (!Moderate(A) || !Moderate(B) || !Moderate(k) || k == 0 || !Moderate(d)) return RateSign::Unknown;
+  if (inverse) {
+    // 1 / (exp(x/k) - d) for d < 0 lies in (0, 1/|d|]; any other d can divide by 0.
+    if (d >= 0) return RateSign::Unknown;
+    return A > 0 ? RateSign::Positive : A == 0 ? RateSign::Zero : RateSign::Unknown;
+  }
+  if (d == 1) {
+    // x / (exp(x/k) - 1) has the sign of k and never vanishes.
+    if (A == 0) return RateSign::Zero;
+    return (A > 0) == (k > 0) ? RateSign::Positive : RateSign::Unknown;
+  }
+  // exp(x/k) is >= 0 but clamps to 0 below exp(-20).
+  if (d == 0) return A > 0 ? RateSign::NonNegative : A == 0 ? RateSign::Zero : RateSign::Unknown;
+  // x / (exp(x/k) - d): of the sign of x for d < 0, unbounded near exp(x/k) = d otherwise.
+  return A == 0 && d < 0 ? RateSign::Zero : RateSign::Unknown;
+}
+
+// alpha and beta finite and >= 0 with alpha + beta > 0 at every u.
+bool GateStaysFinite(RateSign alpha, RateSign beta) {
+  if (alpha == RateSign::Unknown || beta == RateSign::Unknown) return false;
+  return alpha == RateSign::Positive || beta == RateSign::Positive;
+}
+
 bool Usable(double sum) { return std::isfinite(sum) && sum != 0; }
 
 }  // namespace
+
+bool SlowNaRatesStayFinite(const NeuronProperties& P) {
+  if (!Moderate(P.Tr_NaR)) return false;
+  return GateStaysFinite(SignOfRate(P.a1NaR, P.a2NaR, P.a3NaR, P.a4NaR, false),
+                         SignOfRate(P.b1NaR, P.b2NaR, P.b3NaR, P.b4NaR, false)) &&
+         GateStaysFinite(SignOfRate(P.c1NaR, P.c2NaR, P.c3NaR, P.c4NaR, false),
+                         SignOfRate(P.d1NaR, P.d2NaR, P.d3NaR, P.d4NaR, true));
+}
 
 SilentChannels SilentAtRest(const RunContext& c) {
   const NeuronProperties& P = c.NP;
@@ -38,6 +78,8 @@ SilentChannels SilentAtRest(const RunContext& c) {
   if (P.LIF_model == 1 || !std::isfinite(c.protocol.dt)) return {};
   const bool finiteVK = std::isfinite(P.VK);
   SilentChannels s;
+  s.slowNa = c.dispatch.slowNa == SlowNaKind::Generic && P.gNaR == 0 && std::isfinite(P.VNaR) &&
+             SlowNaRatesStayFinite(P);
   s.KM = P.gKM == 0 && std::isfinite(P.VKM);
   s.KA = P.gKA == 0 && finiteVK;
   s.KD = P.gKD == 0 && finiteVK;
@@ -53,8 +95,9 @@ bool ActiveCurrentsWithout(const RunContext& c, const SilentChannels& silent, do
   if (!(std::abs(c.run.NV.V) <= 1e6)) return false;
   ProceduralState& p = c.run.proc;
   // The order of ActiveCurrents; each routine reads only its own gates, V
-  // and (for the Ca group) the shell.
-  ComputeINaR(c);
+  // and (for the Ca group) the shell. The sums start alike whether or not the
+  // first term is left out: +0 and -0 both give way to the first nonzero term.
+  if (silent.slowNa) p.INaR = 0; else ComputeINaR(c);
   ComputeINA(c);
   ComputeIK(c);
   if (silent.KM) p.IKM = 0; else ComputeIKM(c);

@@ -20,15 +20,17 @@
 
 namespace hhlab {
 
-// Which of the fixed-kinetics channels may be left out of the rest iterations
-// (never the fast Na, the delayed rectifier or the slow Na: their kinetics
-// come from the record and can vanish or overflow).
+// Which channels may be left out of the rest iterations: the fixed-kinetics
+// ones, and the slow Na in its four-coefficient form when its coefficients
+// keep every rate finite and of one sign (SlowNaRatesStayFinite). Never the
+// fast Na or the delayed rectifier: they carry the resting conductance.
 struct SilentChannels {
+  bool slowNa = false;
   bool KM = false, KA = false, KD = false;
   bool calcium = false;  // CaH, CaT, the Ca shell and the Ca-activated K, together
   bool H = false, AHP = false, Bst = false, NaP = false;
 
-  bool Any() const { return KM || KA || KD || calcium || H || AHP || Bst || NaP; }
+  bool Any() const { return slowNa || KM || KA || KD || calcium || H || AHP || Bst || NaP; }
   // Every gate that SetOtherGatesToSteadyState sets belongs to a silent channel.
   bool AllOthers() const { return KM && KA && KD && calcium && H && AHP && Bst && NaP; }
 };
@@ -39,6 +41,13 @@ struct SilentChannels {
 // kinetics above (Calmar, Destexhe, Migliore, Chow). None for any other
 // family, a passive or integrate-and-fire membrane, or a non-finite dt.
 SilentChannels SilentAtRest(const RunContext& c);
+
+// True when the four-coefficient slow Na rates of P are finite, >= 0, and at
+// least one of each gate's pair > 0 at every |V| <= 1e6 V, so that its steady
+// state lies in [0, 1] and its time constant is positive: every coefficient,
+// slope and the shift within 1e-100..1e100 in magnitude (or 0 where a rate
+// may vanish), and each rate in a form whose sign does not depend on V.
+bool SlowNaRatesStayFinite(const NeuronProperties& P);
 
 // One step of the active currents at V as ActiveCurrents and ConductanceSum
 // do it, without the channels in `silent`, whose gates are left as they were

@@ -9,9 +9,10 @@
 // iterations, provided that (a) their gates are finite at every V it visits,
 // (b) the sums of the channels it keeps are finite and nonzero. (a) holds for
 // the fixed (parameter-free) kinetics of the channels in SilentChannels at
-// any |V| <= 1e6 V: each steady state is a Boltzmann term or alpha / (alpha + beta) with finite alpha,
-// beta >= 0 and alpha + beta > 0 (ExpClamp keeps every exponential in
-// [0, e^20]), and each time constant is finite and positive; the Ca shell
+// any |V| <= 1e6 V: each steady state is a Boltzmann term or
+// alpha / (alpha + beta) with finite alpha, beta >= 0 and alpha + beta > 0
+// (ExpClamp keeps every exponential in [0, e^20]), and each time constant
+// is finite and positive; the Ca shell
 // stays exactly at Ca_rest when no Ca current flows. (b) is checked in every
 // iteration; an iteration that fails it computes every channel.
 #pragma once

@@ -39,11 +39,14 @@ std::pair<std::string, std::string> SampleSectionMarkers(int k) {
 void LoadParameterFile(Session& s) {
   s.logs.ShippedSamplesNoted.clear();
   SetDefaultParameters(s);
-  ReadSection(s, s.ParamFileName, kCommonSection, kPhysSection);
+  // One read for the three sections: they come from the same contents even
+  // if the file changes meanwhile (no section names another file or folder).
+  const ParamFileText f = ReadParamFileText(s, s.ParamFileName);
+  ReadSectionText(s, f.text, f.path, kCommonSection, kPhysSection);
   SetNrnPars(s.NP);
-  ReadSection(s, s.ParamFileName, kPhysSection, kAfterPhysSection);
+  ReadSectionText(s, f.text, f.path, kPhysSection, kAfterPhysSection);
   s.RecomputeSteps();
-  ReadSection(s, s.ParamFileName, kAfterPhysSection, kFirstSampleSection);
+  ReadSectionText(s, f.text, f.path, kAfterPhysSection, kFirstSampleSection);
 }
 
 void LoadSampleParameters(Session& s) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <utility>
 
 #include "core/error.h"
 #include "io/column_file.h"
@@ -153,11 +154,16 @@ void ReadSectionText(Session& s, std::string_view text, const std::string& file,
   SectionReader(s, text, file).Read(start, end);
 }
 
-void ReadSection(Session& s, std::string_view fileName, std::string_view start, std::string_view end) {
+ParamFileText ReadParamFileText(const Session& s, std::string_view fileName) {
   if (fileName.empty()) throw InputError("No parameter file given");
-  const std::string path = s.PathInWorkDir(fileName);
-  const std::string text = ReadTextFile(path);
-  ReadSectionText(s, text, path, start, end);
+  std::string path = s.PathInWorkDir(fileName);
+  std::string text = ReadTextFile(path);
+  return {std::move(path), std::move(text)};
+}
+
+void ReadSection(Session& s, std::string_view fileName, std::string_view start, std::string_view end) {
+  const ParamFileText f = ReadParamFileText(s, fileName);
+  ReadSectionText(s, f.text, f.path, start, end);
 }
 
 void ApplyTypedParameters(Session& s, const std::vector<std::string>& lines) {

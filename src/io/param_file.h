@@ -26,6 +26,14 @@ inline constexpr std::string_view kBadFormatMessage = "Bad format of input file"
 // tying them (the line of the last one set); assignments made before stay.
 void ReadSection(Session& s, std::string_view fileName, std::string_view start, std::string_view end);
 
+// The parameter file fileName (in the session's work folder) read whole, for
+// reading several sections of one load from the same contents; the same
+// errors as ReadSection.
+struct ParamFileText {
+  std::string path, text;
+};
+ParamFileText ReadParamFileText(const Session& s, std::string_view fileName);
+
 // The same on text already in memory; `file` names it in errors.
 void ReadSectionText(Session& s, std::string_view text, const std::string& file, std::string_view start,
                      std::string_view end);

@@ -14,23 +14,36 @@ namespace hhlab {
 
 namespace {
 
-constexpr std::string_view kBlanks = " \t\r\v\f";
+// The blanks that separate fields: " \t\r\v\f". A plain test per character,
+// not a search of the set for each one: a table has a thousand numbers and is
+// read before every run.
+constexpr bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+
+bool IsBlankLine(std::string_view line) {
+  for (const char ch : line) {
+    if (!IsBlank(ch)) return false;
+  }
+  return true;
+}
 
 // The six blank-separated fields of a line as finite numbers; false for any
 // other count or field.
 bool SixNumbers(std::string_view line, std::array<double, 6>& c) {
   size_t n = 0;
-  size_t pos = line.find_first_not_of(kBlanks);
-  while (pos != std::string_view::npos) {
-    const size_t end = line.find_first_of(kBlanks, pos);
-    const std::string_view field = line.substr(pos, end == std::string_view::npos ? end : end - pos);
+  const size_t size = line.size();
+  size_t pos = 0;
+  while (true) {
+    while (pos < size && IsBlank(line[pos])) ++pos;
+    if (pos == size) break;
+    size_t end = pos;
+    while (end < size && !IsBlank(line[end])) ++end;
     if (n == c.size()) return false;
-    std::string_view digits = field;
-    if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
+    std::string_view digits = line.substr(pos, end - pos);
+    if (digits.front() == '+') digits.remove_prefix(1);
     const std::optional<double> v = ParseDouble(digits);
     if (!v || !std::isfinite(*v)) return false;
     c[n++] = *v;
-    pos = end == std::string_view::npos ? end : line.find_first_not_of(kBlanks, end);
+    pos = end;
   }
   return n == c.size();
 }
@@ -71,7 +84,7 @@ ThresholdRows ParseThresholdRows(std::string_view text) {
     const std::string_view line = text.substr(pos, end - pos);
     pos = end + 1;
     ++lineNo;
-    if (line.find_first_not_of(kBlanks) == std::string_view::npos) continue;
+    if (IsBlankLine(line)) continue;
     if (!SixNumbers(line, c)) {
       if (t.skipped++ == 0) t.firstSkipped = lineNo;
       continue;

@@ -77,6 +77,22 @@ TEST_F(ThresholdFiles, TableInterpolatesUpToTheRowOfLargestColumnFour) {
   EXPECT_DOUBLE_EQ(VThOfdVdt(*s, -3), 0.01);
 }
 
+TEST_F(ThresholdFiles, EachEntryTakesTheFirstRowAboveItsSlopeEvenWhenTheSlopesFallBack) {
+  // dV/dt 10, 40, 20, 60, 80 V/s at thresholds 1..5 mV: past 40 V/s the row
+  // at 20 V/s is skipped, and the entry interpolates from it toward 60 V/s.
+  auto s = Lyle();
+  Write("set_VTh(dVdt)_Lyle.dat",
+        "0 1 0 1 1 10\n0 1 0 2 2 40\n0 1 0 3 3 20\n0 1 0 4 4 60\n0 1 0 5 5 80\n");
+  LoadThresholdTable(*s);
+  const double step = 80.0 / (200 * 200);
+  ASSERT_DOUBLE_EQ(s->inputs().thr.ThrTableStep, step);
+  for (int k = 0; k <= 200; ++k) {
+    const double x = k * k * step;
+    const double expected = x < 10 ? 1 : x < 40 ? 1 + (x - 10) / 30 : x < 60 ? 3 + (x - 20) / 40 : 5;
+    EXPECT_NEAR(s->inputs().thr.ThrTable[k], expected, 1e-12) << k;
+  }
+}
+
 TEST_F(ThresholdFiles, MalformedAndRejectedLinesAreSkipped) {
   auto clean = Lyle();
   Write("set_VTh(dVdt)_Lyle.dat", LinearRows(12, 8));

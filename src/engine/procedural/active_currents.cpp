@@ -17,7 +17,10 @@ double ActiveCurrents(const RunContext& c) {
   ComputeIAHP(c);
   ComputeIBst(c);
   ComputeINaP(c);
-  const ProceduralState& p = c.run.proc;
+  return CurrentDensitySum(c.run.proc);
+}
+
+double CurrentDensitySum(const ProceduralState& p) {
   return p.INaR + p.INA + p.IK + p.IKM + p.IKA + p.IKD + p.IH + p.ICaH + p.IKCa + p.IAHP + p.ICaT + p.IBst +
          p.INaP;
 }

@@ -31,4 +31,8 @@ double ComputeINaP(const RunContext& c);
 // between ICaT and IKCa; returns the sum of the thirteen densities.
 double ActiveCurrents(const RunContext& c);
 
+// The sum of the thirteen current densities stored in p, in the order
+// ActiveCurrents adds them.
+double CurrentDensitySum(const ProceduralState& p);
+
 }  // namespace hhlab

@@ -14,7 +14,11 @@ void InitGatesAndRest(NeuronProperties& NP, const RunContext& c);
 // With the active conductance at rest: derives gL (IfSet_gL_or_tau = 2) or
 // tau_m, then VL from Vrest (IfSet_VL_or_Vrest = 2), or relaxes Vrest with VL
 // fixed (at least 1001 and at most 10000 iterations) and puts V there.
-void FindRestState(NeuronProperties& NP, const RunContext& c);
+// The iterations leave out the channels without conductance where that
+// changes no bit of the result (SilentAtRest); leaveOutSilentChannels = false
+// computes every channel in every iteration, for the tests that compare the
+// two.
+void FindRestState(NeuronProperties& NP, const RunContext& c, bool leaveOutSilentChannels = true);
 
 // All active currents of one step at V (gates and Ca advance by dt), Iion =
 // -(their sum) in mA/cm^2, and the total active conductance gSum (mS/cm^2).

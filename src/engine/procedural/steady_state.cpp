@@ -15,9 +15,13 @@
 namespace hhlab {
 
 void SetGatesToSteadyState(const RunContext& c) {
+  SetSlowNaGatesToSteadyState(c);
+  SetFastGatesToSteadyState(c);
+}
+
+void SetSlowNaGatesToSteadyState(const RunContext& c) {
   const NeuronProperties& P = c.NP;
   NeuronState& S = c.run.NV;
-  ProceduralState& p = c.run.proc;
   const double x = S.V * 1000.0;
   const double z = P.FoverRT;
 
@@ -41,6 +45,14 @@ void SetGatesToSteadyState(const RunContext& c) {
       break;
     }
   }
+}
+
+void SetFastGatesToSteadyState(const RunContext& c) {
+  const NeuronProperties& P = c.NP;
+  NeuronState& S = c.run.NV;
+  ProceduralState& p = c.run.proc;
+  const double x = S.V * 1000.0;
+  const double z = P.FoverRT;
 
   switch (c.dispatch.family) {
     case Family::Calmar:

@@ -11,6 +11,9 @@ namespace hhlab {
 // KD gates, for Lyle every K gate, H and the four-state occupancies); writes
 // the time constants tau_mm, tau_hh, tau_ii (ms) of the families that have them.
 void SetGatesToSteadyState(const RunContext& c);
+// Its two parts: the slow Na gates, and all the others.
+void SetSlowNaGatesToSteadyState(const RunContext& c);
+void SetFastGatesToSteadyState(const RunContext& c);
 void SetGatesToSteadyState(Session& s);
 
 // Ca and the Ca, Ca-activated K, AHP, burst and persistent Na gates; for the

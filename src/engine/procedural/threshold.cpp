@@ -25,9 +25,11 @@ std::optional<ThresholdTable> ReadThresholdTable(Session& s) {
   ThresholdTable t;
   t.step = Y[m] / (static_cast<double>(kVThIntervals) * kVThIntervals);
   if (!(t.step > 0) || !std::isfinite(t.step)) return std::nullopt;
+  // x grows with k, so the first row above x never lies before the one found
+  // for the previous k: the search goes on from there.
+  size_t j = 1;
   for (int k = 0; k <= kVThIntervals; ++k) {
     const double x = static_cast<double>(k) * k * t.step;
-    size_t j = 1;
     while (j < m && !(Y[j] > x)) ++j;
     const double dY = Y[j] - Y[j - 1];
     const double w = (dY <= 1e-8 || X[j - 1] == 0 || j >= m) ? 1.0 : (x - Y[j - 1]) / dY;

@@ -10,11 +10,10 @@
 namespace hhlab {
 
 inline constexpr int kVThIntervals = 200;   // table intervals
-inline constexpr int kVThMaxRows = 2000;    // rows read from a file
 
 struct ThresholdTables {
   // Object engine (index 0 unused).
-  std::array<std::array<double, kVThMaxRows + 1>, 3> VThTable{};  // mV above rest at j^2 VThStep
+  std::array<std::array<double, kVThIntervals + 1>, 3> VThTable{};  // mV above rest at j^2 VThStep, j <= NVTh
   std::array<double, 3> VThStep{};   // dV/dt units of the file
   std::array<double, 3> VThTmin{};   // s; below it the threshold is 50 mV
   std::array<int32_t, 3> VThLoaded{};

@@ -5,7 +5,7 @@
 #   t_end = 0      refused after loading (exit 2): process start and load only
 #   one step       t_end = dt: start, load, preparation of both engines, 1 step
 # For each, the instructions counted by callgrind (independent of the load of
-# the machine; needs valgrind) and the CPU time (user + sys) per process over
+# the machine; needs valgrind), the minor page faults and the CPU time (user + sys) per process over
 # REPS runs (/usr/bin/time over blocks of ten). Given a second hhlab (an older build, say), both are run
 # alternately and the ratio is printed.
 # Usage: bench/startup.sh [BUILD_DIR] [OTHER_HHLAB]   (REPS=200 by default)
@@ -39,12 +39,20 @@ cpu_block() {
   awk '{ printf "%.6f\n", $1 + $2 }' "$work/t"
 }
 
+# Minor page faults of one process: on a virtual machine each first touch of
+# a page can cost tens of microseconds, often more than the instructions of
+# a short run.
+faults() {
+  /usr/bin/time -f '%R' -o "$work/f" "$@" > /dev/null 2>&1 || true
+  tail -1 "$work/f"
+}
+
 per_run_ms() { awk -v n=$((reps / block * block)) '{ s += $1 } END { printf "%.3f", 1000 * s / n }' "$1"; }
 
 echo "hhlab: $hhlab"
 : > "$work/base"
 for _ in $(seq $((reps / block))); do cpu_block /bin/true >> "$work/base"; done
-echo "process start of /bin/true, for scale: cpu ms/run $(per_run_ms "$work/base")"
+echo "process start of /bin/true, for scale: cpu ms/run $(per_run_ms "$work/base")   page faults $(faults /bin/true)"
 [ -z "$other" ] || echo "other: $other"
 for case in zero step; do
   declare -n args=$case
@@ -59,6 +67,9 @@ for case in zero step; do
     cpu_block "$hhlab" "${args[@]}" >> "$work/a"
     [ -z "$other" ] || cpu_block "$other" "${args[@]}" >> "$work/b"
   done
+  line="$label  page faults $(faults "$hhlab" "${args[@]}")"
+  [ -z "$other" ] || line="$line   other $(faults "$other" "${args[@]}")"
+  echo "$line"
   line="$label  cpu ms/run   $(per_run_ms "$work/a")"
   if [ -n "$other" ]; then
     a=$(per_run_ms "$work/a"); b=$(per_run_ms "$work/b")

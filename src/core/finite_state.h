@@ -51,17 +51,18 @@ inline constexpr size_t kFirstGate = offsetof(NeuronState, mmR);
 inline constexpr size_t kGates = (offsetof(NeuronState, yD) - kFirstGate) / sizeof(double) + 1;
 static_assert(kGates == kTestedStateVariables.size() - 4 && kGates % 2 == 0,
               "the tested variables are V, VatE, PSC, Ca and the gates from mmR to yD");
+static_assert(kFirstGate % 16 == 0 && alignof(NeuronState) % 16 == 0, "the gates lie in aligned pairs");
 using TwoLanes = double __attribute__((vector_size(2 * sizeof(double))));
 
 // The sum of the tested variables, in an order of its own: only whether it
 // is finite matters.
 inline double SumOfTested(const NeuronState& S) {
-  const char* bytes = reinterpret_cast<const char*>(&S);
+  const void* gates = __builtin_assume_aligned(reinterpret_cast<const char*>(&S) + kFirstGate, 16);
   TwoLanes sum = {S.V + S.VatE, S.PSC + S.Ca};
   for (size_t k = 0; k < kGates; k += 2) {
-    TwoLanes gates;
-    std::memcpy(&gates, bytes + kFirstGate + k * sizeof(double), sizeof gates);
-    sum += gates;
+    TwoLanes pair;
+    std::memcpy(&pair, static_cast<const char*>(gates) + k * sizeof(double), sizeof pair);
+    sum += pair;
   }
   return sum[0] + sum[1];
 }

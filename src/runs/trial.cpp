@@ -162,6 +162,7 @@ class ProceduralStepper {
   void Sync() {}
   void SyncAsBeforeMeasure(double, int32_t) {}
   bool SyncEveryStep() const { return false; }
+  void SyncAtSomeSteps(bool) {}
 
  private:
   const RunContext& c_;
@@ -198,6 +199,7 @@ class ObjectStepper {
     return neuron_.S;
   }
   void Sync() {
+    if (gSumDeferred_) channels_->ComputeGSum();
     c_.run.NV = neuron_.S;
     if (channels_) PublishObjectState(*channels_, thresholdModel_, c_.run.proc);
   }
@@ -208,6 +210,13 @@ class ObjectStepper {
     c_.run.NV.phase = phase;
   }
   bool SyncEveryStep() const { return stimulus_.ReadsRunState(); }
+  // With Sync at some steps only, the neuron leaves the sum of the active
+  // conductances, which no step of the threshold-free families reads, to
+  // Sync (not the threshold model, whose threshold may follow it).
+  void SyncAtSomeSteps(bool some) {
+    gSumDeferred_ = some && channels_ && !thresholdModel_;
+    if (channels_) channels_->DeferGSum(gSumDeferred_);
+  }
 
  private:
   const RunContext& c_;
@@ -217,6 +226,7 @@ class ObjectStepper {
   bool thresholdModel_;
   TrialMonitor* monitor_;
   std::function<void(const std::vector<int>&)> leaveUnread_;
+  bool gSumDeferred_ = false;
 };
 
 // The step loop shared by both engines: the stepper advances the neuron and
@@ -239,6 +249,7 @@ TrialResult Loop(const Model& m, const Protocol& p, const Inputs& in, NeuronRun&
   }
   const TrialMonitor::Reads reads = monitor ? monitor->WhenReads() : TrialMonitor::Reads{false, false, false, false};
   const bool syncEveryStep = stepper.SyncEveryStep() || reads.everyStep;
+  stepper.SyncAtSomeSteps(!syncEveryStep);
   const bool monitorTicks = reads.everyStep || reads.atDraw || reads.atWrite;
   const bool stopEarly = req.onStop == OnStop::EndEarly;
   const SpikeMeter meter(P, run);

@@ -222,7 +222,7 @@ void TCondBasedNrn::MembraneStep(double uDen, double sDen, double uSom, double s
   S.d2Vdt2 = (S.dVdt - dVdtOld) / h;
   if (P.If_I_V_or_g == 1 || P.If_I_V_or_g == 3) S.V = Vcmd;
   S.PSC = (Iext + S.Isum) * P.Square * 1e9;
-  GSumOf<Channels>();
+  if (!deferGSum_) GSumOf<Channels>();
 }
 
 template <class Channels, bool kInputs>

@@ -117,6 +117,10 @@ class TCondBasedNrn : public TNeuron {
   // CaStep with the influx term given (mM/s).
   void CaRelax(double influx);
   void ComputeGSum();
+  // With defer, Step leaves S.gSum as it was: a run driver that reads the
+  // state at some steps only forms it with ComputeGSum then, from the gates
+  // the step left, bit for bit the sum Step would have formed.
+  void DeferGSum(bool defer) { deferGSum_ = defer; }
   void AllSteady();
   void InitCa();
   // Sum of the channel currents (inward positive, leak and inputs excluded)
@@ -205,6 +209,7 @@ class TCondBasedNrn : public TNeuron {
   // gTermNotPlusZero_.
   uint32_t plusZeroTerms_ = 0;
   void NotePlusZeroTerms();
+  bool deferGSum_ = false;
   // The influx term of CaStep for a Ca current of +0.0 (a family without Ca
   // channels), formed as CaStep forms it, when the properties change.
   double caInfluxOfNoCurrent_ = 0;

@@ -7,11 +7,8 @@
 
 #include <array>
 #include <cmath>
-#include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string_view>
-#include <type_traits>
 #include <utility>
 
 #include "core/error.h"
@@ -43,28 +40,13 @@ template <size_t... I>
 bool AllFinite(const NeuronState& S, std::index_sequence<I...>) {
   return ((S.*kTestedStateVariables[I].value * 0.0) + ... + 0.0) == 0;
 }
-
-// The gates, V aside, lie side by side in NeuronState, from mmR to yD: they
-// are summed two at a time, in two lanes.
-static_assert(std::is_standard_layout_v<NeuronState>);
-inline constexpr size_t kFirstGate = offsetof(NeuronState, mmR);
-inline constexpr size_t kGates = (offsetof(NeuronState, yD) - kFirstGate) / sizeof(double) + 1;
-static_assert(kGates == kTestedStateVariables.size() - 4 && kGates % 2 == 0,
-              "the tested variables are V, VatE, PSC, Ca and the gates from mmR to yD");
-static_assert(kFirstGate % 16 == 0 && alignof(NeuronState) % 16 == 0, "the gates lie in aligned pairs");
-using TwoLanes = double __attribute__((vector_size(2 * sizeof(double))));
-
-// The sum of the tested variables, in an order of its own: only whether it
-// is finite matters.
-inline double SumOfTested(const NeuronState& S) {
-  const void* gates = __builtin_assume_aligned(reinterpret_cast<const char*>(&S) + kFirstGate, 16);
-  TwoLanes sum = {S.V + S.VatE, S.PSC + S.Ca};
-  for (size_t k = 0; k < kGates; k += 2) {
-    TwoLanes pair;
-    std::memcpy(&pair, static_cast<const char*>(gates) + k * sizeof(double), sizeof pair);
-    sum += pair;
-  }
-  return sum[0] + sum[1];
+// The plain sum of the tested variables in four interleaved partial sums,
+// each started at -0.0, which adds nothing to any value.
+template <size_t... I>
+double SumOf(const NeuronState& S, std::index_sequence<I...>) {
+  double part[4] = {-0.0, -0.0, -0.0, -0.0};
+  ((part[I % 4] += S.*kTestedStateVariables[I].value), ...);
+  return (part[0] + part[1]) + (part[2] + part[3]);
 }
 }  // namespace detail
 
@@ -76,9 +58,10 @@ inline double SumOfTested(const NeuronState& S) {
 // overflowing, is each variable tested: x * 0 is 0 for every finite x and
 // NaN for NaN or an infinity, whatever the sizes.
 inline bool IsFiniteState(const NeuronState& S) {
-  const double sum = detail::SumOfTested(S);
+  constexpr auto all = std::make_index_sequence<kTestedStateVariables.size()>();
+  const double sum = detail::SumOf(S, all);
   if (sum - sum == 0) return true;
-  return detail::AllFinite(S, std::make_index_sequence<kTestedStateVariables.size()>());
+  return detail::AllFinite(S, all);
 }
 
 // "NaN", "+inf" or "-inf" for a value that is not finite.

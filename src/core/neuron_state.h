@@ -16,9 +16,7 @@ enum SpikePhase : int32_t {
   kPhaseWidthDone = 3,   // spike width measured in this step
 };
 
-// Aligned to 16 bytes, so that the gates from mmR on lie in aligned pairs
-// for the per-step finiteness test (core/finite_state.h).
-struct alignas(16) NeuronState {
+struct NeuronState {
   int32_t phase = 0;
   double V = 0;         // V, soma
   double gSum = 0;      // mS/cm^2, sum of active conductances

@@ -43,6 +43,9 @@ class ConsoleObserver : public RunObserver {
   ConsoleObserver(const Session& s, std::string what, std::ostream* echoFitLog = nullptr);
   ~ConsoleObserver() override;
   bool Poll() override;
+  // A run of 256 steps takes well under a millisecond on every family, so
+  // Ctrl+C still ends it at once.
+  int32_t StepsPerPoll() const override { return 256; }
   bool StopRequested() const override;
   void MemoLine(Memo memo, std::string_view line) override;
   void Progress(double fraction, std::string_view what) override;

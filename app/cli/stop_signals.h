@@ -1,7 +1,8 @@
 // Ctrl-C (SIGINT) and SIGTERM while a run or a fit works: the first one asks
 // the operation to stop through the console observer (the run then ends at
-// its next step and commits no file, so no temporary is left behind); a
-// second one acts as the signal always does and ends the program at once.
+// its next poll, within 256 steps, and commits no file, so no temporary is
+// left behind); a second one acts as the signal always does and ends the
+// program at once.
 #pragma once
 
 namespace hhlab::cli {

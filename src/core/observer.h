@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string_view>
 
@@ -83,6 +84,11 @@ class RunObserver {
   // (a run stopped this way throws Stopped, core/stopped.h, and commits no
   // output).
   virtual bool Poll() { return true; }
+  // A run of a neuron calls Poll at every n-th step only (n >= 1), and at its
+  // last step: an observer that only watches for Stop and shows progress lets
+  // a run skip the call at most steps, and the stop then lands within n
+  // steps. 1 by default: Pause and Stop act at the step they are asked at.
+  virtual int32_t StepsPerPoll() const { return 1; }
   // True once the user has asked to stop the operation in progress.
   virtual bool StopRequested() const { return false; }
   // A short audible signal at the end of a long operation.

@@ -1,5 +1,6 @@
 #include "runs/trial.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -23,19 +24,21 @@ namespace hhlab {
 
 namespace {
 
-// True at every n-th tick: steps n, 2n, ... of a run (n >= 1), without an
-// integer division per step.
-class Every {
+// The ticks at steps from + n, from + 2n, ... of a run (n >= 1), kept as the
+// step of the next one, so that a step between ticks needs no bookkeeping.
+class Ticks {
  public:
-  explicit Every(int32_t n) : n_(n), left_(n) {}
-  bool Tick() {
-    if (--left_ > 0) return false;
-    left_ = n_;
+  Ticks(int32_t from, int32_t n) : n_(n), next_(int64_t{from} + n) {}
+  // Whether step i is a tick. Every step that may be one is asked, in order.
+  bool At(int32_t i) {
+    if (i < next_) return false;
+    next_ += n_;
     return true;
   }
+  int64_t Next() const { return next_; }
 
  private:
-  int32_t n_, left_;
+  int64_t n_, next_;
 };
 
 // Inputs of one object-neuron step at the present t.
@@ -159,6 +162,7 @@ class ProceduralStepper {
   void Sync() {}
   void SyncAsBeforeMeasure(double, int32_t) {}
   bool SyncEveryStep() const { return false; }
+  void SyncAtSomeSteps(bool) {}
 
  private:
   const RunContext& c_;
@@ -195,6 +199,7 @@ class ObjectStepper {
     return neuron_.S;
   }
   void Sync() {
+    if (gSumDeferred_) channels_->ComputeGSum();
     c_.run.NV = neuron_.S;
     if (channels_) PublishObjectState(*channels_, thresholdModel_, c_.run.proc);
   }
@@ -205,6 +210,13 @@ class ObjectStepper {
     c_.run.NV.phase = phase;
   }
   bool SyncEveryStep() const { return stimulus_.ReadsRunState(); }
+  // With Sync at some steps only, the neuron leaves the sum of the active
+  // conductances, which no step of the threshold-free families reads, to
+  // Sync (not the threshold model, whose threshold may follow it).
+  void SyncAtSomeSteps(bool some) {
+    gSumDeferred_ = some && channels_ && !thresholdModel_;
+    if (channels_) channels_->DeferGSum(gSumDeferred_);
+  }
 
  private:
   const RunContext& c_;
@@ -214,6 +226,7 @@ class ObjectStepper {
   bool thresholdModel_;
   TrialMonitor* monitor_;
   std::function<void(const std::vector<int>&)> leaveUnread_;
+  bool gSumDeferred_ = false;
 };
 
 // The step loop shared by both engines: the stepper advances the neuron and
@@ -236,6 +249,7 @@ TrialResult Loop(const Model& m, const Protocol& p, const Inputs& in, NeuronRun&
   }
   const TrialMonitor::Reads reads = monitor ? monitor->WhenReads() : TrialMonitor::Reads{false, false, false, false};
   const bool syncEveryStep = stepper.SyncEveryStep() || reads.everyStep;
+  stepper.SyncAtSomeSteps(!syncEveryStep);
   const bool monitorTicks = reads.everyStep || reads.atDraw || reads.atWrite;
   const bool stopEarly = req.onStop == OnStop::EndEarly;
   const SpikeMeter meter(P, run);
@@ -245,9 +259,15 @@ TrialResult Loop(const Model& m, const Protocol& p, const Inputs& in, NeuronRun&
   int32_t lastCounted = 0;
   int32_t compared = 0;
   int32_t phase = kPhaseIdle;
-  Every drawStep(p.n_Draw > 0 ? p.n_Draw : 1), writeStep(p.n_Write > 0 ? p.n_Write : 1),
-      traceStep(traceEvery);
+  const int32_t stepsPerPoll = observer.StepsPerPoll();
   const int32_t first = run.iStep;
+  Ticks drawTicks(first, p.n_Draw > 0 ? p.n_Draw : 1), writeTicks(first, p.n_Write > 0 ? p.n_Write : 1),
+      traceTicks(first, traceEvery), pollTicks(first, stepsPerPoll > 0 ? stepsPerPoll : 1);
+  // Unless the monitor follows every step, the steps between the ticks, the
+  // polls and the last step are quiet: nothing reads them but the spike
+  // measurement. Steps before nextBusy are quiet.
+  const bool quietSteps = !syncEveryStep && !reads.values;
+  int64_t nextBusy = first + 1;
   do {
     ++run.iStep;
     run.t = run.iStep * run.dt;
@@ -264,11 +284,15 @@ TrialResult Loop(const Model& m, const Protocol& p, const Inputs& in, NeuronRun&
       lastCounted = run.iStep;
       ++compared;
     }
+    if (run.iStep < nextBusy) {
+      meter.Measure(run, S, phase);
+      continue;
+    }
     // The draw and write ticks matter only to a monitor that is called.
-    const bool draw = monitorTicks && drawStep.Tick(), write = monitorTicks && writeStep.Tick();
+    const bool draw = monitorTicks && drawTicks.At(run.iStep), write = monitorTicks && writeTicks.At(run.iStep);
     const bool monitorReads = reads.everyStep || (reads.atDraw && draw) || (reads.atWrite && write) ||
                               (reads.values && run.iStep == first + 1);
-    const bool traceNow = nTraces > 0 && traceStep.Tick();
+    const bool traceNow = nTraces > 0 && traceTicks.At(run.iStep);
     const bool synced = syncEveryStep || monitorReads || traceNow || run.iStep >= p.NSteps;
     if (synced) stepper.Sync();
     if (monitorReads)
@@ -283,9 +307,16 @@ TrialResult Loop(const Model& m, const Protocol& p, const Inputs& in, NeuronRun&
     const int32_t phaseBefore = S.phase;
     meter.Measure(run, S, phase);
     // Poll honours Pause.
-    if (!observer.Poll() && stopEarly) {
+    if ((pollTicks.At(run.iStep) || run.iStep >= p.NSteps) && !observer.Poll() && stopEarly) {
       if (!synced) stepper.SyncAsBeforeMeasure(tSpikeBefore, phaseBefore);
       throw Stopped(run.t);
+    }
+    if (quietSteps) {
+      nextBusy = std::min<int64_t>(pollTicks.Next(), p.NSteps);
+      if (monitorTicks) nextBusy = std::min({nextBusy, drawTicks.Next(), writeTicks.Next()});
+      if (nTraces > 0) nextBusy = std::min(nextBusy, traceTicks.Next());
+    } else {
+      nextBusy = run.iStep + 1;
     }
   } while (run.iStep < p.NSteps);
 

@@ -94,9 +94,10 @@ void PrepareTrial(Model& m, const Protocol& p, const Inputs& in, NeuronRun& run)
 
 // Steps the prepared run from its present step to p.NSteps (one step at
 // least): the stimulus of p, the engine of the request, the comparison value
-// Vmod and the deviation from the sample, the spike measurement, observer.Poll()
-// once per step. run keeps the state at the end (the object engine's neuron
-// state as its last step left it, before the measurement, in run.NV).
+// Vmod and the deviation from the sample, the spike measurement, and
+// observer.Poll() at every StepsPerPoll-th step and the last. run keeps the
+// state at the end (the object engine's neuron state as its last step left
+// it, before the measurement, in run.NV).
 // Throws an input Error when m cannot be run (CheckRunnable), a numeric Error
 // at the first step whose state is not finite (finite_state.h) or when the
 // deviation is not, and Stopped when the observer stops it (OnStop::EndEarly);

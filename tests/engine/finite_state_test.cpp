@@ -30,6 +30,16 @@ TEST(FiniteState, EveryTestedVariableCountsAndSizeDoesNot) {
       const std::string m = NonFiniteStateError(S, 12, 6e-4).message();
       EXPECT_NE(m.find(std::string(v.name) + " = "), std::string::npos) << m;
     }
+  // The derived values and the detector's registers are not tested: a run
+  // stops for the variables it integrates only.
+  for (double NeuronState::*untested :
+       {&NeuronState::gSum, &NeuronState::Vold, &NeuronState::Isum, &NeuronState::Iden, &NeuronState::Isom,
+        &NeuronState::Iden_old, &NeuronState::Isom_old, &NeuronState::dVdt, &NeuronState::d2Vdt2,
+        &NeuronState::VT, &NeuronState::tSpike}) {
+    NeuronState S = rest;
+    S.*untested = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_TRUE(IsFiniteState(S));
+  }
   NeuronState two = rest;
   two.V = std::numeric_limits<double>::quiet_NaN();
   two.hh = -std::numeric_limits<double>::infinity();

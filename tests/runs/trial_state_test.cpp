@@ -9,8 +9,10 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/error.h"
+#include "core/recordables.h"
 #include "core/finite_state.h"
 #include "core/session_run.h"
 #include "core/stopped.h"
@@ -164,6 +166,99 @@ TEST(TrialState, ANonFiniteStepLeavesItsState) {
   const Ending lazy = RunObject(*s, 0, false), eager = RunObject(*s, 0, true);
   ASSERT_NE(lazy.failure.find("at step"), std::string::npos) << lazy.failure;
   ExpectSameEnding(lazy, eager);
+}
+
+// Polls every n steps, counting its polls; asks to stop at its poll
+// `stopAt` (never with 0).
+class PollEvery final : public RunObserver {
+ public:
+  PollEvery(int n, int stopAt) : n_(n), stopAt_(stopAt) {}
+  bool Poll() override { return ++polls < stopAt_ || stopAt_ == 0; }
+  int32_t StepsPerPoll() const override { return n_; }
+  int polls = 0;
+
+ private:
+  int n_, stopAt_;
+};
+
+// Records the draw and write ticks it is called at, with V; asked for every
+// step or for its ticks only.
+class TickRecorder final : public TrialMonitor {
+ public:
+  explicit TickRecorder(bool everyStep) : everyStep_(everyStep) {}
+  void Step(const RecordView& v, bool draw, bool write) override {
+    if (draw || write) seen.push_back({v.run.iStep, draw, write, v.run.NV.V});
+  }
+  Reads WhenReads() const override { return {everyStep_, true, true, false}; }
+  struct Tick {
+    int32_t iStep;
+    bool draw, write;
+    double V;
+    bool operator==(const Tick&) const = default;
+  };
+  std::vector<Tick> seen;
+
+ private:
+  bool everyStep_;
+};
+
+// The steps between the draw, write and trace ticks, the polls and the last
+// step skip the driver's bookkeeping: the monitor, the traces, the polls and
+// the end are the same as when the monitor reads every step and the observer
+// is polled at every step.
+TEST(TrialState, StepsBetweenTicksAndPollsEndAsWhenEveryStepIsRead) {
+  struct Case {
+    int nDraw, nWrite, traceEvery, stepsPerPoll, stopAtPoll;
+  };
+  const Case cases[] = {
+      {1, 1, 1, 1, 0},     {3, 5, 4, 7, 0},     {10, 7, 13, 256, 0}, {4, 6, 5, 7, 9},
+      {1000, 1000, 1000, 1000, 0}, {2, 3, 1, 11, 30},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("draw " + std::to_string(c.nDraw) + ", write " + std::to_string(c.nWrite) + ", trace " +
+                 std::to_string(c.traceEvery) + ", poll " + std::to_string(c.stepsPerPoll) + ", stop " +
+                 std::to_string(c.stopAtPoll));
+    auto s = FiringCalmar();
+    s->run.n_Draw = c.nDraw;
+    s->run.n_Write = c.nWrite;
+    Model m = ModelOf(*s);
+    const Protocol p = ProtocolOf(*s);
+    const auto in = s->SharedInputs();
+    NeuronRun prepared = RunOf(*s);
+    PrepareTrial(m, p, *in, prepared);
+    TrialRequest req;
+    req.traces = {RecordableIndex("V")};
+    req.traceEvery = c.traceEvery;
+    const auto run = [&](PollEvery& observer, TickRecorder& monitor) {
+      Ending e;
+      e.run = prepared;
+      try {
+        e.result = RunTrial(m, p, *in, e.run, req, observer, &monitor);
+      } catch (const Stopped&) {
+        e.failure = "stopped";
+      }
+      return e;
+    };
+    PollEvery sparse(c.stepsPerPoll, c.stopAtPoll), everyStep(1, c.stopAtPoll * c.stepsPerPoll);
+    TickRecorder atTicks(false), always(true);
+    const Ending lazy = run(sparse, atTicks), eager = run(everyStep, always);
+    ExpectSameEnding(lazy, eager);
+    EXPECT_EQ(atTicks.seen, always.seen);
+    ASSERT_GE(p.NSteps, 400);
+    if (c.stopAtPoll > 0) {
+      EXPECT_EQ(lazy.run.iStep, c.stopAtPoll * c.stepsPerPoll);
+      EXPECT_EQ(sparse.polls, c.stopAtPoll);
+    } else {
+      // Every n-th step and the last.
+      EXPECT_EQ(sparse.polls, (p.NSteps + c.stepsPerPoll - 1) / c.stepsPerPoll);
+      ASSERT_TRUE(lazy.result && eager.result);
+      EXPECT_EQ(lazy.result->t, eager.result->t);
+      EXPECT_EQ(lazy.result->traces, eager.result->traces);
+      EXPECT_EQ(lazy.result->meas.Freq, eager.result->meas.Freq);
+      EXPECT_EQ(lazy.result->meas.Vfilt, eager.result->meas.Vfilt);
+      EXPECT_GE(lazy.result->meas.nSpikes, 2);
+    }
+  }
 }
 
 }  // namespace

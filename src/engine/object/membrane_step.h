@@ -103,21 +103,25 @@ constexpr uint32_t EmptyMask(SlotOrder<slots...>) {
 
 }  // namespace membrane_detail
 
-// Sums whose empty-slot terms are exactly +0.0 are formed without them:
-// x + (+0.0) is x for every x but -0.0, a sum with a +0.0 term anywhere is
-// never -0.0 (a zero sum is -0.0 only when every term is), and no nonzero
-// partial sum changes. So the other terms summed in the same order, plus one
-// +0.0, give the same number bit for bit, NaN and infinities included. An
-// empty sum starts at -0.0, since -0.0 + x is x for every x.
+// Sums whose +0.0 terms (empty slots, and slots held unadvanced) are formed
+// without them: x + (+0.0) is x for every x but -0.0, a sum with a +0.0 term
+// anywhere is never -0.0 (a zero sum is -0.0 only when every term is), and no
+// nonzero partial sum changes. So the other terms summed in the same order,
+// plus one +0.0, give the same number bit for bit, NaN and infinities
+// included. An empty sum starts at -0.0, since -0.0 + x is x for every x.
 template <class Channels>
 void TCondBasedNrn::GSumOf() {
   using membrane_detail::GSumOrder;
   constexpr uint32_t empty = membrane_detail::EmptyMask<Channels>(GSumOrder{});
-  // An empty slot's fraction is 0, and 0 * g is +0.0 unless its bit says otherwise.
-  if (empty != 0 && (gTermNotPlusZero_ & empty) == 0) {
-    S.gSum = [this]<int... slots>(membrane_detail::SlotOrder<slots...>) {
+  // An empty slot's fraction is 0, and 0 * g is +0.0 unless its bit says
+  // otherwise; the filled slots are left out where plusZeroTerms_ says so.
+  if ((empty != 0 || (plusZeroTerms_ & ~(1u << kSlotH)) != 0) && (plusZeroTerms_ & empty) == empty) {
+    const uint32_t skip = plusZeroTerms_;
+    S.gSum = [this, skip]<int... slots>(membrane_detail::SlotOrder<slots...>) {
       double sum = -0.0;
-      ((membrane_detail::kEmpty<slots, Channels> ? void() : void(sum += GTerm<slots, Channels>())), ...);
+      ((membrane_detail::kEmpty<slots, Channels> || (skip & 1u << slots) ? void()
+                                                                          : void(sum += GTerm<slots, Channels>())),
+       ...);
       return sum + 0.0;
     }(GSumOrder{});
     return;
@@ -142,14 +146,17 @@ void TCondBasedNrn::MembraneStep(double uDen, double sDen, double uSom, double s
 
   // Channel currents; the order matters: KCa sees the Ca updated by CaH and CaT.
   // Each slot's current density is kept for the charts and the written
-  // variables. The empty slots' currents are +0.0: summed as GSumOf says.
+  // variables. The currents of the empty and the held slots are +0.0:
+  // summed as GSumOf says.
   double I = -0.0;
   bool anyEmpty = false;
   const auto add = [&]<int slot>() {
     if constexpr (kEmpty<slot, Channels>)
       anyEmpty = true;
-    else
+    else if (stepped_[slot])
       I += SlotCurrent<slot, Channels>();
+    else
+      anyEmpty = true;
   };
   add.template operator()<kSlotNaR>();
   add.template operator()<kSlotNa>();
@@ -215,7 +222,7 @@ void TCondBasedNrn::MembraneStep(double uDen, double sDen, double uSom, double s
   S.d2Vdt2 = (S.dVdt - dVdtOld) / h;
   if (P.If_I_V_or_g == 1 || P.If_I_V_or_g == 3) S.V = Vcmd;
   S.PSC = (Iext + S.Isum) * P.Square * 1e9;
-  GSumOf<Channels>();
+  if (!deferGSum_) GSumOf<Channels>();
 }
 
 template <class Channels, bool kInputs>

@@ -29,6 +29,13 @@ void TCondBasedNrn::NoteZeroConductanceTerms() {
     const double term = 0.0 * Conductance(k);
     if (!(term == 0 && !std::signbit(term))) gTermNotPlusZero_ |= 1u << k;
   }
+  NotePlusZeroTerms();
+}
+
+void TCondBasedNrn::NotePlusZeroTerms() {
+  plusZeroTerms_ = 0;
+  for (int k = 0; k < kSlotCount; ++k)
+    if (!stepped_[k] && !(gTermNotPlusZero_ & 1u << k)) plusZeroTerms_ |= 1u << k;
 }
 
 double TCondBasedNrn::Conductance(int slot) const {
@@ -56,6 +63,7 @@ void TCondBasedNrn::LeaveUnread(const std::array<bool, kSlotCount>& read) {
     if (advance && !stepped_[k]) slots_[k]->SteadyState();
     stepped_[k] = advance;
   }
+  NotePlusZeroTerms();
 }
 
 std::array<bool, kSlotCount> TCondBasedNrn::Held() const {

@@ -117,6 +117,10 @@ class TCondBasedNrn : public TNeuron {
   // CaStep with the influx term given (mM/s).
   void CaRelax(double influx);
   void ComputeGSum();
+  // With defer, Step leaves S.gSum as it was: a run driver that reads the
+  // state at some steps only forms it with ComputeGSum then, from the gates
+  // the step left, bit for bit the sum Step would have formed.
+  void DeferGSum(bool defer) { deferGSum_ = defer; }
   void AllSteady();
   void InitCa();
   // Sum of the channel currents (inward positive, leak and inputs excluded)
@@ -151,6 +155,7 @@ class TCondBasedNrn : public TNeuron {
     slots_[slot] = std::make_unique<C>(*this);
     stepped_[slot] = true;
     filled_[slot] = true;
+    plusZeroTerms_ &= ~(1u << slot);
   }
   // Installs every channel of a family's list (see membrane_step.h).
   template <class... Placed>
@@ -198,6 +203,13 @@ class TCondBasedNrn : public TNeuron {
   // clear. Kept by PropertiesChanged; all set until then.
   uint32_t gTermNotPlusZero_ = (1u << kSlotCount) - 1;
   void NoteZeroConductanceTerms();
+  // Bit k set when the term of slot k in the sum of the active conductances
+  // is +0.0 at every step: a slot that Step does not advance (empty or held)
+  // with its bit of gTermNotPlusZero_ clear. Kept with stepped_ and
+  // gTermNotPlusZero_.
+  uint32_t plusZeroTerms_ = 0;
+  void NotePlusZeroTerms();
+  bool deferGSum_ = false;
   // The influx term of CaStep for a Ca current of +0.0 (a family without Ca
   // channels), formed as CaStep forms it, when the properties change.
   double caInfluxOfNoCurrent_ = 0;

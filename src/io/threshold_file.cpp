@@ -19,12 +19,7 @@ namespace {
 // read before every run.
 constexpr bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
 
-bool IsBlankLine(std::string_view line) {
-  for (const char ch : line) {
-    if (!IsBlank(ch)) return false;
-  }
-  return true;
-}
+bool IsBlankLine(std::string_view line) { return std::all_of(line.begin(), line.end(), IsBlank); }
 
 // The six blank-separated fields of a line as finite numbers; false for any
 // other count or field.
